@@ -1,0 +1,42 @@
+# Top-level entry points. Each target installs what it needs first (scripts/install-deps
+# does nothing when everything is present).
+JOBS ?= $(shell nproc)
+TEST_DIR  := build/test
+REL_DIR   := build/release
+FUZZ_DIR  := build/fuzz
+
+.PHONY: all deps build test bench run fuzz clean format
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(REL_DIR)/build.ninja: | deps
+	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEAF_TESTS=OFF -DLEAF_BENCH=ON
+
+$(TEST_DIR)/build.ninja: | deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLEAF_SANITIZE=ON
+
+build: $(REL_DIR)/build.ninja
+	cmake --build $(REL_DIR) -j $(JOBS)
+
+test: $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	scripts/run-benchmarks $(REL_DIR)
+
+run: build
+	scripts/run-saver $(REL_DIR)
+
+fuzz: | deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLEAF_TESTS=OFF -DLEAF_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build out

@@ -1,0 +1,53 @@
+# Helpers shared by the folders' CMakeLists.
+
+# leaf_test(NAME SOURCES... LIBS lib...) adds a GoogleTest executable whose tests ctest runs.
+function(leaf_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT LEAF_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE LEAF_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             LEAF_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+endfunction()
+
+# leaf_bench(NAME SOURCES... LIBS lib...) adds a Google Benchmark executable.
+function(leaf_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT LEAF_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES} ${B_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} leaf_bench_support benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  set_property(GLOBAL APPEND PROPERTY LEAF_BENCHMARKS ${name})
+endfunction()
+
+# leaf_fuzz(NAME SOURCE CORPUS_DIR LIBS lib...): a libFuzzer target when LEAF_FUZZ is on;
+# otherwise a corpus runner that feeds every file of the corpus through the same entry point,
+# run by ctest so that malformed inputs are checked on every test run.
+function(leaf_fuzz name)
+  cmake_parse_arguments(F "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  if(LEAF_FUZZ)
+    add_executable(${name} ${F_SOURCE})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(LEAF_TESTS)
+    add_executable(${name}_corpus ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/CorpusRunner.cpp)
+    target_link_libraries(${name}_corpus PRIVATE ${F_LIBS})
+    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${F_CORPUS})
+  endif()
+endfunction()
+
+# leaf_add_subdirectories(): adds every direct subfolder that has a CMakeLists.txt.
+macro(leaf_add_subdirectories)
+  file(GLOB _leaf_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _leaf_children)
+  foreach(_child ${_leaf_children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()
