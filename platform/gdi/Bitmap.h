@@ -11,6 +11,10 @@
 // Rows are top-down; Stride() is the distance between rows in bytes.
 //
 // Changing the width, height or format keeps the overlapping top-left content; new pixels are 0.
+// A new 8-bit bitmap gets DefaultPalette256 (platform/gdi/Palette.h), a 1-bit one black and white.
+// Converting keeps colours: to 8 bits through the nearest palette entry, to 1 bit with 1 for
+// white and 0 for every other colour. Sizes above MaxBitmapDimension in either direction, or
+// above MaxBitmapBytes of pixel data, raise EOutOfResources; negative sizes count as 0.
 #pragma once
 
 #include "platform/gdi/Types.h"
@@ -23,8 +27,14 @@ class TCanvas;
 
 enum class TPixelFormat { pf1bit, pf8bit, pf32bit };
 
-constexpr uint32_t ColorToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-constexpr COLORREF PixelToColor(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
+constexpr uint32_t ColorToPixel(COLORREF c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+constexpr COLORREF PixelToColor(uint32_t p)
+{
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
 
 class TBitmap {
 public:
@@ -48,16 +58,22 @@ public:
     void SetMonochrome(bool monochrome);
 
     // Palette entries as 0x00BBGGRR; 2 entries (black, white) for 1 bit, up to 256 for 8 bits,
-    // none for 32 bits.
+    // none for 32 bits. Setting changes the entries, never the pixels' indexes; it is ignored
+    // for 32 bits, a 1-bit palette is padded to 2 entries, more than 256 (2 for 1 bit) raise
+    // EInvalidGraphic.
     const std::vector<COLORREF>& Palette() const { return FPalette; }
     void SetPalette(std::vector<COLORREF> palette);
 
-    uint8_t* ScanLine(int y) { return FPixels.data() + static_cast<size_t>(y) * FStride; }
-    const uint8_t* ScanLine(int y) const { return FPixels.data() + static_cast<size_t>(y) * FStride; }
+    uint8_t* ScanLine(int y) { return reinterpret_cast<uint8_t*>(FPixels.data()) + static_cast<size_t>(y) * FStride; }
+    const uint8_t* ScanLine(int y) const
+    {
+        return reinterpret_cast<const uint8_t*>(FPixels.data()) + static_cast<size_t>(y) * FStride;
+    }
     int Stride() const { return FStride; }
 
     // The colour of one pixel (palette resolved) or CLR_INVALID outside the bitmap.
     COLORREF GetPixel(int x, int y) const;
+    // Stores the colour, or the nearest palette entry; nothing outside the bitmap.
     void SetPixel(int x, int y, COLORREF color);
 
     TCanvas& Canvas();
@@ -75,9 +91,12 @@ private:
     int FStride = 0;
     TPixelFormat FFormat = TPixelFormat::pf32bit;
     std::vector<COLORREF> FPalette;
-    std::vector<uint8_t> FPixels;
+    std::vector<uint32_t> FPixels; // whole rows; words so that 32-bit rows are real uint32_t arrays
     std::unique_ptr<TCanvas> FCanvas;
 };
+
+constexpr int MaxBitmapDimension = 65536;
+constexpr int64_t MaxBitmapBytes = int64_t(1) << 30;
 
 // The row size of a bitmap of the given width and format, rounded up to 4 bytes.
 int BitmapStride(int width, TPixelFormat format);

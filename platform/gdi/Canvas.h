@@ -5,9 +5,18 @@
 // operation is clipped to the clip rectangle and to the target, and reports the device
 // rectangle it changed through OnChanged, so that a window backend can push it to the screen.
 //
-// Raster operations follow the window system's: SRCCOPY, SRCAND, SRCPAINT, DSTINVERT and
-// BLACKNESS. A monochrome source drawn onto colour uses TextColor for 0 and BackColor for 1;
-// colour drawn onto monochrome gives 1 where the pixel equals BackColor, 0 elsewhere.
+// Raster operations follow the window system's: SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, DSTINVERT,
+// BLACKNESS and WHITENESS; any other code draws nothing and the call returns false.
+// On an 8-bit destination the operations combine palette indexes, as the window system does on
+// palettised surfaces: a colour or monochrome source is first turned into the nearest index of
+// the destination palette, an 8-bit source gives its indexes unchanged; DSTINVERT inverts the
+// index; BLACKNESS and WHITENESS store the entry closest to black or white. A 32-bit pixel is
+// copied as it is held; DSTINVERT keeps the fourth byte.
+// A monochrome source drawn onto colour uses the destination canvas's TextColor for 0 and
+// BackColor for 1; colour drawn onto monochrome gives 1 where the pixel equals the source
+// canvas's BackColor, 0 elsewhere; monochrome onto monochrome copies the bits.
+// Source and destination may be the same bitmap, overlapping: the source is read as it was
+// before the operation.
 // A negative width or height in StretchBlt (or a destination rectangle whose left is greater
 // than its right, or top greater than bottom, in CopyRect) draws mirrored.
 #pragma once
@@ -28,6 +37,7 @@ constexpr DWORD SRCAND = 0x008800C6;
 constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
+constexpr DWORD SRCINVERT = 0x00660046;
 
 enum class TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 
@@ -63,6 +73,9 @@ public:
     void SelectClipRect(std::optional<TRect> clip);
     // The current clip box in logical coordinates (the whole canvas when nothing is selected).
     TRect ClipBox() const;
+    // Where drawing may change the target: the clip box moved by the origin, within the
+    // bounds and the target (device coordinates).
+    TRect DeviceClipRect() const;
 
     // Called with every device rectangle (target coordinates) that an operation changed.
     std::function<void(const TRect&)> OnChanged;

@@ -14,9 +14,18 @@ constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b)
 {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c); }
-constexpr uint8_t GetGValue(COLORREF c) { return uint8_t(c >> 8); }
-constexpr uint8_t GetBValue(COLORREF c) { return uint8_t(c >> 16); }
+constexpr uint8_t GetRValue(COLORREF c)
+{
+    return uint8_t(c);
+}
+constexpr uint8_t GetGValue(COLORREF c)
+{
+    return uint8_t(c >> 8);
+}
+constexpr uint8_t GetBValue(COLORREF c)
+{
+    return uint8_t(c >> 16);
+}
 
 constexpr COLORREF clBlack = 0x000000;
 constexpr COLORREF clMaroon = 0x000080;
@@ -56,13 +65,20 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return { left, top, right, bottom }; }
-inline TRect Bounds(int left, int top, int width, int height) { return { left, top, left + width, top + height }; }
+inline TRect Rect(int left, int top, int right, int bottom)
+{
+    return { left, top, right, bottom };
+}
+inline TRect Bounds(int left, int top, int width, int height)
+{
+    return { left, top, left + width, top + height };
+}
 
 // The overlap of two rectangles; empty (all zero) when they do not meet.
 inline TRect IntersectRect(const TRect& a, const TRect& b)
 {
-    TRect r { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom) };
+    TRect r { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+        std::min(a.Bottom, b.Bottom) };
     return r.IsEmpty() ? TRect {} : r;
 }
 
@@ -73,5 +89,6 @@ inline TRect UnionRect(const TRect& a, const TRect& b)
         return b;
     if (b.IsEmpty())
         return a;
-    return { std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom) };
+    return { std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+        std::max(a.Bottom, b.Bottom) };
 }
