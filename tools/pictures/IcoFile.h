@@ -1,0 +1,19 @@
+// Writes the Windows icon file format (.ico) for our 32 × 32 icons: each icon gets a
+// 16-colour image (the standard 16-colour palette) and a 256-colour image (its own palette),
+// each a DIB of doubled height (colour rows, then the AND mask, both bottom-up).
+// Pixels with alpha below 128 are transparent: AND bit 1 and colour index 0.
+#pragma once
+
+#include "tools/pictures/Image.h"
+
+#include <cstdint>
+#include <vector>
+
+// The standard 16-colour palette, 0x00BBGGRR.
+extern const std::vector<uint32_t> StandardPalette16;
+
+std::vector<uint8_t> WriteIcoFile(const TRgbImage& icon);
+
+// The two reduced versions, for inspection: index images with their palettes.
+TIndexedImage ReduceIcon16(const TRgbImage& icon);
+TIndexedImage ReduceIcon256(const TRgbImage& icon);
