@@ -113,7 +113,7 @@ std::vector<COLORREF> TDibReader::ReadPalette(const TDibHeader& header)
     return palette;
 }
 
-TBitmap TDibReader::ReadRows(const TDibHeader& header, int rows, const std::vector<COLORREF>& palette)
+TBitmap TDibReader::ReadRows(const TDibHeader& header, int rows, const std::vector<COLORREF>& palette, TAlpha alpha)
 {
     const int64_t stride = DibStride(header.Width, header.BitCount);
     if (stride * rows > Remaining())
@@ -129,6 +129,7 @@ TBitmap TDibReader::ReadRows(const TDibHeader& header, int rows, const std::vect
         bitmap.SetPalette(entries);
     }
     std::vector<uint8_t> line(static_cast<size_t>(stride));
+    const uint32_t keep = alpha == TAlpha::Keep ? 0xFFFFFFFFu : 0x00FFFFFFu;
     const int w = header.Width;
     for (int i = 0; i < rows; ++i) {
         Read(line.data(), line.size());
@@ -158,7 +159,8 @@ TBitmap TDibReader::ReadRows(const TDibHeader& header, int rows, const std::vect
             auto* pixels = reinterpret_cast<uint32_t*>(row);
             for (int x = 0; x < w; ++x) {
                 const uint8_t* p = &line[size_t(x) * 4];
-                pixels[x] = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+                pixels[x]
+                    = (uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)) & keep;
             }
             break;
         }

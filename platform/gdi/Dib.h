@@ -49,8 +49,10 @@ public:
     // Reads rows of the header's format into an empty bitmap of the right size: 1 bit stays 1 bit,
     // 4 and 8 bits become 8 bits, 24 and 32 bits become 32 bits (fourth byte 0). The row count is
     // given because an icon's header counts its mask rows too. EReadError when the rows do not fit
-    // before the end.
-    TBitmap ReadRows(const TDibHeader& header, int rows, const std::vector<COLORREF>& palette);
+    // before the end. With TAlpha::Keep the fourth byte of 32-bit rows is kept (icons use it).
+    enum class TAlpha { Clear, Keep };
+    TBitmap ReadRows(
+        const TDibHeader& header, int rows, const std::vector<COLORREF>& palette, TAlpha alpha = TAlpha::Clear);
 
 private:
     TStream& FStream;

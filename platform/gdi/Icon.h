@@ -1,6 +1,10 @@
 // Icons: a 32 × 32 colour picture with an AND mask, read from the Windows icon file format
-// (.ico, any number of images; the 32 × 32 image with the most colours is chosen), and drawn
-// with DrawIcon: the AND mask first (1 keeps the destination), then the picture XORed in.
+// (.ico, any number of images; the 32 × 32 image with the most colours is chosen, or, without
+// one, the image nearest that size), and drawn with DrawIcon: the AND mask first (1 keeps the
+// destination), then the picture XORed in.
+// Images are BMP-in-ICO of 1, 4, 8, 24 or 32 bits (PNG images are not read). A 32-bit image
+// whose fourth bytes are not all 0 carries alpha: there alpha below 128 is transparent and
+// replaces the AND mask, since our drawing does not blend.
 #pragma once
 
 #include "platform/gdi/Bitmap.h"
@@ -13,6 +17,7 @@ class TCanvas;
 class TIcon {
 public:
     TIcon() = default;
+    // The mask is made the image's size (new pixels transparent); the image becomes 32 bits.
     TIcon(TBitmap image, TBitmap mask);
 
     int Width() const { return FImage.Width(); }
@@ -29,4 +34,5 @@ private:
     TBitmap FMask;
 };
 
+// Draws through the canvas's origin and clip, reporting one change; false without a target.
 bool DrawIcon(TCanvas* canvas, int x, int y, const TIcon& icon);
