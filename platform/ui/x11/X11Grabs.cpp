@@ -1,0 +1,50 @@
+#include "platform/ui/x11/X11Grabs.h"
+
+#include "platform/ui/x11/X11Display.h"
+
+#include <X11/extensions/scrnsaver.h>
+
+#include <thread>
+
+TX11GrabResult GrabInput(TX11Display& display, Window window, Cursor cursor, std::chrono::milliseconds timeout,
+    std::chrono::milliseconds retryInterval)
+{
+    using Clock = std::chrono::steady_clock;
+    Display* dpy = display.Handle();
+    TX11GrabResult result;
+    Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        ++result.Attempts;
+        if (!result.Keyboard)
+            result.Keyboard
+                = XGrabKeyboard(dpy, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        if (!result.Pointer) {
+            unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+            result.Pointer
+                = XGrabPointer(dpy, window, True, mask, GrabModeAsync, GrabModeAsync, None, cursor, CurrentTime)
+                == GrabSuccess;
+        }
+        if ((result.Keyboard && result.Pointer) || Clock::now() + retryInterval > deadline)
+            return result;
+        std::this_thread::sleep_for(retryInterval);
+    }
+}
+
+void UngrabInput(TX11Display& display)
+{
+    XUngrabKeyboard(display.Handle(), CurrentTime);
+    XUngrabPointer(display.Handle(), CurrentTime);
+    // Done when this returns: another program may grab right after.
+    XSync(display.Handle(), False);
+}
+
+bool SuspendServerScreenSaver(TX11Display& display, bool suspend)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XScreenSaverQueryExtension(display.Handle(), &event, &error)
+        || !XScreenSaverQueryVersion(display.Handle(), &major, &minor) || major < 1 || (major == 1 && minor < 1))
+        return false;
+    XScreenSaverSuspend(display.Handle(), suspend ? True : False);
+    XFlush(display.Handle());
+    return true;
+}

@@ -1,0 +1,83 @@
+// TX11Window: one native X window for one of our top-level windows (or for a window of ours
+// that lives inside a foreign X window). Our controls are not X windows: they are drawn into
+// the top-level's backing bitmap.
+//
+// Promises: WM_CLASS carries the window class name as its class part (and the instance part),
+// WM_NAME and _NET_WM_NAME the caption; WM_DELETE_WINDOW is announced so that the window
+// manager's close request arrives as a ClientMessage; the requested position is honoured by
+// window managers that look at USPosition/PPosition. The X window is destroyed with the object.
+#pragma once
+
+#include "platform/gdi/Types.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+class TX11Display;
+
+// How a window is placed with respect to the window manager. Combine with |.
+enum class TX11Placement : unsigned {
+    Normal = 0,
+    // The window manager does not touch it: no frame, no move, no focus policy (popups, the
+    // full-screen scene).
+    OverrideRedirect = 1,
+    // Asks the window manager to keep it above others (_NET_WM_STATE_ABOVE).
+    Topmost = 2,
+    // Asks the window manager for full screen (_NET_WM_STATE_FULLSCREEN).
+    FullScreen = 4,
+    // No frame or title bar (the scene's border style none) through _MOTIF_WM_HINTS.
+    NoDecorations = 8,
+};
+constexpr TX11Placement operator|(TX11Placement a, TX11Placement b)
+{
+    return TX11Placement(unsigned(a) | unsigned(b));
+}
+constexpr bool HasPlacement(TX11Placement set, TX11Placement flag)
+{
+    return (unsigned(set) & unsigned(flag)) != 0;
+}
+
+struct TX11WindowParams {
+    std::string ClassName;
+    std::string Caption;
+    TRect Bounds; // in the parent's coordinates (the screen for top-level windows)
+    TX11Placement Placement = TX11Placement::Normal;
+    // A foreign X window to live in (the preview's host); 0 for a top-level window.
+    Window Parent = 0;
+};
+
+class TX11Window {
+public:
+    // Creates the X window, unmapped. Throws Exception when the parent does not exist.
+    TX11Window(TX11Display& display, const TX11WindowParams& params);
+    ~TX11Window();
+    TX11Window(const TX11Window&) = delete;
+    TX11Window& operator=(const TX11Window&) = delete;
+
+    Window Id() const { return FWindow; }
+    const TX11WindowParams& Params() const { return FParams; }
+
+    void Show();
+    void Hide();
+    bool Mapped() const { return FMapped; }
+    void SetMapped(bool mapped) { FMapped = mapped; }
+    void SetCaption(const std::string& caption);
+    void SetBounds(const TRect& bounds);
+    // Adds or removes _NET_WM_STATE flags: before mapping as a property, afterwards as a
+    // request to the window manager.
+    void SetPlacement(TX11Placement placement);
+    void Raise();
+
+    // The event mask every window of ours selects.
+    static long EventMask();
+
+private:
+    void WriteNetWmState();
+    void SendNetWmState(bool add, const char* state);
+
+    TX11Display& FDisplay;
+    TX11WindowParams FParams;
+    Window FWindow = 0;
+    bool FMapped = false;
+};
