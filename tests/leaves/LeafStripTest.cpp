@@ -1,0 +1,257 @@
+// Facts of the drawn leaf strip: names, order, sizes, layout, key and white, clean edges.
+#include "tools/leaves/Leaves.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LeafStripTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Strip = new TLeafStripArt(DrawLeafStrip()); }
+    static void TearDownTestSuite()
+    {
+        delete Strip;
+        Strip = nullptr;
+    }
+    static uint8_t At(int x, int y) { return Strip->Indexes[size_t(y) * Strip->Width + x]; }
+    static const TLeafFrameRect& Frame(const std::string& name)
+    {
+        for (const auto& f : Strip->Frames)
+            if (f.Name == name)
+                return f;
+        throw std::runtime_error("no frame " + name);
+    }
+    static TLeafStripArt* Strip;
+};
+
+TLeafStripArt* LeafStripTest::Strip = nullptr;
+
+const char* const ExpectedNames[80] = {
+    "blad1_30",
+    "blad1_02",
+    "blad1_04",
+    "blad1_06",
+    "blad1_08",
+    "blad1_10",
+    "blad1_12",
+    "blad1_14",
+    "blad1_16",
+    "blad1_18",
+    "blad1_20",
+    "blad1_22",
+    "blad1_24",
+    "blad1_26",
+    "blad1_28",
+    "blad1_", //
+    "blad2_30",
+    "blad2_02",
+    "blad2_04",
+    "blad2_06",
+    "blad2_08",
+    "blad2_10",
+    "blad2_12",
+    "blad2_14",
+    "blad2_16",
+    "blad2_19",
+    "blad2_20",
+    "blad2_22",
+    "blad2_24",
+    "blad2_26",
+    "blad2_28",
+    "blad2_", //
+    "blad3_30",
+    "blad3_02",
+    "blad3_04",
+    "blad3_06",
+    "blad3_08",
+    "blad3_10",
+    "blad3_12",
+    "blad3_14",
+    "blad3_16",
+    "blad3_18",
+    "blad3_20",
+    "blad3_22",
+    "blad3_24",
+    "blad3_26",
+    "blad3_28",
+    "blad3_", //
+    "blad4_30",
+    "blad4_02",
+    "blad4_04",
+    "blad4_06",
+    "blad4_08",
+    "blad4_10",
+    "blad4_11",
+    "blad4_14",
+    "blad4_15",
+    "blad4_18",
+    "blad4_20",
+    "blad4_22",
+    "blad4_24",
+    "blad4_26",
+    "blad4_28",
+    "blad4_", //
+    "blad5_30",
+    "blad5_02",
+    "blad5_04",
+    "blad5_06",
+    "blad5_08",
+    "blad5_10",
+    "blad5_12",
+    "blad5_14",
+    "blad5_16",
+    "blad5_18",
+    "blad5_20",
+    "blad5_22",
+    "blad5_24",
+    "blad5_26",
+    "blad5_28",
+    "blad5_",
+};
+
+TEST(LeafFrameNamesTest, EightyNamesInStoredOrder)
+{
+    std::vector<std::string> names = LeafFrameNames();
+    ASSERT_EQ(names.size(), 80u);
+    for (size_t i = 0; i < 80; ++i)
+        EXPECT_EQ(names[i], ExpectedNames[i]) << "at " << i;
+}
+
+TEST(LeafFrameNamesTest, StepsShowTheirFrames)
+{
+    struct {
+        int Group, Step;
+        const char* Name;
+    } cases[] = {
+        { 1, 0, "blad1_" },
+        { 1, 1, "blad1_02" },
+        { 1, 15, "blad1_30" },
+        { 2, 9, "blad2_19" },
+        { 2, 8, "blad2_16" },
+        { 2, 10, "blad2_20" },
+        { 4, 6, "blad4_11" },
+        { 4, 8, "blad4_15" },
+        { 4, 7, "blad4_14" },
+        { 3, 9, "blad3_18" },
+        { 5, 3, "blad5_06" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeafFrameName(c.Group, c.Step), c.Name);
+}
+
+TEST_F(LeafStripTest, StripSizeAndPalette)
+{
+    EXPECT_EQ(Strip->Width, 10085);
+    EXPECT_EQ(Strip->Height, 217);
+    ASSERT_EQ(Strip->Indexes.size(), size_t(10085) * 217);
+    ASSERT_EQ(Strip->Palette.size(), 256u);
+    EXPECT_EQ(Strip->Palette[252], 0x00FF0000u); // pure blue in 0x00BBGGRR
+    EXPECT_EQ(Strip->Palette[LeafWhiteIndex], 0x00FFFFFFu);
+    // The stored list: count, 80 records of 90 bytes, strip size, then the 8-bit bottom-up BMP.
+    int stride = (Strip->Width + 3) / 4 * 4;
+    EXPECT_EQ(2 + 80 * 90 + 4 + 1078 + stride * Strip->Height, 2197380);
+}
+
+TEST_F(LeafStripTest, FramesInListOrderSideBySide)
+{
+    ASSERT_EQ(Strip->Frames.size(), 80u);
+    int left = 0;
+    for (size_t i = 0; i < 80; ++i) {
+        const TLeafFrameRect& f = Strip->Frames[i];
+        EXPECT_EQ(f.Name, ExpectedNames[i]);
+        EXPECT_EQ(f.Left, left) << f.Name;
+        EXPECT_GT(f.Height, 0) << f.Name;
+        EXPECT_LE(f.Height, 217) << f.Name;
+        left += f.Width;
+    }
+    EXPECT_EQ(left, 10085);
+}
+
+TEST_F(LeafStripTest, FixedSizesAndExtremes)
+{
+    struct {
+        const char* Name;
+        int Width, Height;
+    } fixed[] = {
+        { "blad1_", 140, 98 },
+        { "blad2_", 86, 138 },
+        { "blad3_", 144, 167 },
+        { "blad4_", 113, 145 },
+        { "blad5_", 216, 211 },
+        { "blad5_02", 220, 211 },
+        { "blad5_06", 224, 217 },
+        { "blad2_22", 42, 98 },
+    };
+    for (const auto& c : fixed) {
+        const TLeafFrameRect& f = Frame(c.Name);
+        EXPECT_EQ(f.Width, c.Width) << c.Name;
+        EXPECT_EQ(f.Height, c.Height) << c.Name;
+    }
+    for (const auto& f : Strip->Frames) {
+        if (f.Name == "blad5_06")
+            continue;
+        EXPECT_LT(f.Width, 224) << f.Name << " is as wide as the largest frame";
+        EXPECT_LT(f.Height, 217) << f.Name << " is as tall as the largest frame";
+        if (f.Name != "blad2_22") {
+            EXPECT_GT(f.Width, 42) << f.Name << " is narrower than the narrowest frame";
+        }
+    }
+}
+
+TEST_F(LeafStripTest, FramePixelsAreLeafOrExactlyTheKey)
+{
+    for (int i = 0; i < 256; ++i)
+        if (i != LeafKeyIndex) {
+            EXPECT_NE(Strip->Palette[i], LeafKeyColour) << "entry " << i << " has the key colour";
+        }
+    for (const auto& f : Strip->Frames) {
+        int leaf = 0;
+        for (int y = 0; y < f.Height; ++y)
+            for (int x = f.Left; x < f.Left + f.Width; ++x) {
+                uint8_t v = At(x, y);
+                ASSERT_NE(v, LeafWhiteIndex) << f.Name << " at " << x - f.Left << "," << y;
+                if (v == LeafKeyIndex)
+                    continue;
+                ++leaf;
+                // No blue fringe: a leaf colour mixed with the key would turn blue or purple.
+                uint32_t c = Strip->Palette[v];
+                int r = c & 0xFF, b = (c >> 16) & 0xFF;
+                EXPECT_LE(b, r) << f.Name << " uses the bluish entry " << int(v);
+            }
+        // Even the edge-on views keep a visible leaf.
+        EXPECT_GE(leaf, 60) << f.Name;
+        EXPECT_GE(leaf * 100, f.Width * f.Height * 2) << f.Name;
+    }
+}
+
+TEST_F(LeafStripTest, NoLonePixelsNorPinholes)
+{
+    for (const auto& f : Strip->Frames) {
+        auto leaf = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < f.Width && y < f.Height && At(f.Left + x, y) != LeafKeyIndex;
+        };
+        for (int y = 0; y < f.Height; ++y)
+            for (int x = 0; x < f.Width; ++x) {
+                if (leaf(x, y)) {
+                    int n = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            n += (dx || dy) && leaf(x + dx, y + dy);
+                    EXPECT_GT(n, 0) << f.Name << " has a lone pixel at " << x << "," << y;
+                } else {
+                    bool hole = leaf(x - 1, y) && leaf(x + 1, y) && leaf(x, y - 1) && leaf(x, y + 1);
+                    EXPECT_FALSE(hole) << f.Name << " has a pinhole at " << x << "," << y;
+                }
+            }
+    }
+}
+
+TEST_F(LeafStripTest, OutsideFramesIsWhite)
+{
+    for (const auto& f : Strip->Frames)
+        for (int y = f.Height; y < Strip->Height; ++y)
+            for (int x = f.Left; x < f.Left + f.Width; ++x)
+                ASSERT_EQ(At(x, y), LeafWhiteIndex) << f.Name << " column " << x - f.Left << " row " << y;
+}
+
+} // namespace
