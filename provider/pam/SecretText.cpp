@@ -63,6 +63,46 @@ void TSecretText::RemoveLast()
     FData[--FSize] = '\0';
 }
 
+bool TSecretText::AppendCharacter(uint32_t codePoint)
+{
+    char bytes[4];
+    std::size_t count = 0;
+    if (codePoint < 0x80) {
+        bytes[count++] = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        bytes[count++] = static_cast<char>(0xC0 | (codePoint >> 6));
+        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        if (codePoint >= 0xD800 && codePoint < 0xE000)
+            return false;
+        bytes[count++] = static_cast<char>(0xE0 | (codePoint >> 12));
+        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x110000) {
+        bytes[count++] = static_cast<char>(0xF0 | (codePoint >> 18));
+        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        return false;
+    }
+    bool fits = FSize + count <= Capacity;
+    if (fits) {
+        std::memcpy(FData + FSize, bytes, count);
+        FSize += count;
+        FData[FSize] = '\0';
+    }
+    WipeMemory(bytes, sizeof bytes);
+    return fits;
+}
+
+void TSecretText::RemoveLastCharacter()
+{
+    while (FSize > 0 && (static_cast<unsigned char>(FData[FSize - 1]) & 0xC0) == 0x80)
+        RemoveLast();
+    RemoveLast();
+}
+
 void TSecretText::Clear()
 {
     WipeMemory(FData, FSize + 1);

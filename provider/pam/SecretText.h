@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 class TSecretText {
@@ -19,8 +20,13 @@ public:
     bool Assign(std::string_view text);
     // Appends one character; false when the text is full.
     bool Append(char c);
-    // Removes the last character, if any.
+    // Removes the last byte, if any.
     void RemoveLast();
+    // Appends a character given as a Unicode code point, encoded in UTF-8; false when it does
+    // not fit or is not a valid code point.
+    bool AppendCharacter(uint32_t codePoint);
+    // Removes the last UTF-8 encoded character, if any.
+    void RemoveLastCharacter();
     // Wipes the content.
     void Clear();
 

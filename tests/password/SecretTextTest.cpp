@@ -43,3 +43,29 @@ TEST(SecretText, EditingAndComparing)
     EXPECT_TRUE(b.Empty());
     EXPECT_STREQ(b.Data(), "");
 }
+
+TEST(SecretText, CharactersAreStoredAsUtf8AndRemovedWhole)
+{
+    TSecretText secret;
+    EXPECT_TRUE(secret.AppendCharacter('a'));
+    EXPECT_TRUE(secret.AppendCharacter(0xE9)); // é
+    EXPECT_TRUE(secret.AppendCharacter(0x20AC)); // €
+    EXPECT_TRUE(secret.AppendCharacter(0x1F341)); // maple leaf
+    EXPECT_EQ(std::string(secret.Data(), secret.Size()), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8D\x81");
+    EXPECT_FALSE(secret.AppendCharacter(0xD800));
+    EXPECT_FALSE(secret.AppendCharacter(0x110000));
+    secret.RemoveLastCharacter();
+    EXPECT_EQ(std::string(secret.Data(), secret.Size()), "a\xC3\xA9\xE2\x82\xAC");
+    secret.RemoveLastCharacter();
+    secret.RemoveLastCharacter();
+    EXPECT_EQ(std::string(secret.Data(), secret.Size()), "a");
+}
+
+TEST(SecretText, CharacterThatDoesNotFitWholeIsNotStoredInPart)
+{
+    TSecretText secret;
+    secret.Assign(std::string(TSecretText::Capacity - 1, 'x'));
+    EXPECT_FALSE(secret.AppendCharacter(0x20AC));
+    EXPECT_EQ(secret.Size(), TSecretText::Capacity - 1);
+    EXPECT_TRUE(secret.AppendCharacter('y'));
+}

@@ -1,0 +1,63 @@
+#include "provider/dialogs/DialogPrompts.h"
+
+#include "platform/ui/WindowSystem.h"
+#include "provider/dialogs/SecretDialog.h"
+#include "provider/host/PromptHost.h"
+
+namespace {
+
+class TDialogPasswordPrompt : public TPasswordPrompt {
+public:
+    explicit TDialogPasswordPrompt(HWND owner)
+        : FOwner(owner)
+    {
+    }
+    bool AskPassword(const std::string& user, const std::string& note, TSecretText& password) override
+    {
+        TSecretDialog dialog(PasswordDialogCaption, "Type the password of " + user + " to end the screensaver.", note,
+            { TSecretField { "Password:", &password } });
+        return dialog.ShowModal(FOwner);
+    }
+
+private:
+    HWND FOwner;
+};
+
+class TDialogChangePrompt : public TChangePasswordPrompt {
+public:
+    explicit TDialogChangePrompt(HWND owner)
+        : FOwner(owner)
+    {
+    }
+    bool AskChange(const std::string& user, const std::string& note, TSecretText& oldPassword, TSecretText& newPassword,
+        TSecretText& confirmation) override
+    {
+        TSecretDialog dialog(ChangeDialogCaption, "Change the password of " + user + ".", note,
+            { TSecretField { "Old password:", &oldPassword }, TSecretField { "New password:", &newPassword },
+                TSecretField { "Confirm new password:", &confirmation } });
+        return dialog.ShowModal(FOwner);
+    }
+    void ShowChanged(const std::string& message) override { MessageBox(FOwner, message, ChangeDialogCaption, MB_OK); }
+
+private:
+    HWND FOwner;
+};
+
+} // namespace
+
+std::unique_ptr<TPasswordPrompt> TDialogPromptFactory::CreatePasswordPrompt(HWND owner)
+{
+    return std::make_unique<TDialogPasswordPrompt>(owner);
+}
+
+std::unique_ptr<TChangePasswordPrompt> TDialogPromptFactory::CreateChangePrompt(HWND owner)
+{
+    return std::make_unique<TDialogChangePrompt>(owner);
+}
+
+void InstallDefaultPasswordDialogs()
+{
+    static TDialogPromptFactory dialogs;
+    if (LeafPasswordPromptFactory() == nullptr)
+        SetPasswordPromptFactory(&dialogs);
+}

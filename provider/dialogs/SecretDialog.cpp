@@ -1,0 +1,323 @@
+#include "provider/dialogs/SecretDialog.h"
+
+#include "platform/gdi/Canvas.h"
+#include "platform/ui/WindowSystem.h"
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr const char* ClassName = "TLeafPasswordDialog";
+constexpr COLORREF FaceColor = 0xC0C0C0;
+constexpr COLORREF ShadowColor = 0x808080;
+constexpr COLORREF NoteColor = 0x000080; // dark red
+constexpr int Margin = 12;
+constexpr int LineHeight = 16;
+constexpr int FieldHeight = 21;
+constexpr int FieldGap = 8;
+constexpr int LabelWidth = 130;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 23;
+constexpr int ClientWidth = 360;
+
+void EnsureClass()
+{
+    WNDCLASS existing;
+    if (GetClassInfo(ClassName, existing))
+        return;
+    WNDCLASS wc;
+    wc.lpszClassName = ClassName;
+    wc.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        return DefWindowProc(window, message, wParam, lParam);
+    };
+    wc.hbrBackground = FaceColor;
+    RegisterClass(wc);
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// A classic bevel: light on the top and left, dark on the bottom and right (or the reverse).
+void Bevel(TCanvas& canvas, const TRect& r, COLORREF topLeft, COLORREF bottomRight)
+{
+    canvas.BrushColor = topLeft;
+    canvas.FillRect({ r.Left, r.Top, r.Right, r.Top + 1 });
+    canvas.FillRect({ r.Left, r.Top, r.Left + 1, r.Bottom });
+    canvas.BrushColor = bottomRight;
+    canvas.FillRect({ r.Left, r.Bottom - 1, r.Right, r.Bottom });
+    canvas.FillRect({ r.Right - 1, r.Top, r.Right, r.Bottom });
+}
+
+TRect Inflate(const TRect& r, int d)
+{
+    return { r.Left - d, r.Top - d, r.Right + d, r.Bottom + d };
+}
+
+void DrawButton(TCanvas& canvas, const TRect& r, const std::string& caption, bool isDefault, bool pressed)
+{
+    TRect face = r;
+    if (isDefault) {
+        canvas.BrushColor = clBlack;
+        canvas.FrameRect(face);
+        face = Inflate(face, -1);
+    }
+    canvas.BrushColor = FaceColor;
+    canvas.FillRect(face);
+    if (pressed) {
+        Bevel(canvas, face, ShadowColor, ShadowColor);
+    } else {
+        Bevel(canvas, face, clWhite, clBlack);
+        Bevel(canvas, Inflate(face, -1), FaceColor, ShadowColor);
+    }
+    int shift = pressed ? 1 : 0;
+    int x = r.Left + (r.Width() - canvas.TextWidth(caption)) / 2 + shift;
+    int y = r.Top + (r.Height() - canvas.TextHeight(caption)) / 2 + shift;
+    canvas.TextOut(x, y, caption);
+}
+
+} // namespace
+
+TSecretDialog::TSecretDialog(
+    std::string caption, std::string prompt, std::string note, std::vector<TSecretField> fields)
+    : FCaption(std::move(caption))
+    , FPrompt(std::move(prompt))
+    , FNoteLines(SplitLines(note))
+    , FFields(std::move(fields))
+{
+}
+
+TSecretDialog::~TSecretDialog()
+{
+    if (FWindow != 0 && IsWindow(FWindow))
+        DestroyWindow(FWindow);
+}
+
+int TSecretDialog::ClientHeight() const
+{
+    int height = Margin + LineHeight * (1 + static_cast<int>(FNoteLines.size())) + FieldGap;
+    height += static_cast<int>(FFields.size()) * (FieldHeight + FieldGap);
+    return height + FieldGap + ButtonHeight + Margin;
+}
+
+void TSecretDialog::Layout(int clientWidth)
+{
+    FBoxes.clear();
+    int y = Margin + LineHeight * (1 + static_cast<int>(FNoteLines.size())) + FieldGap;
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        FBoxes.push_back(Bounds(Margin + LabelWidth, y, clientWidth - 2 * Margin - LabelWidth, FieldHeight));
+        y += FieldHeight + FieldGap;
+    }
+    y += FieldGap;
+    FCancelButton = Bounds(clientWidth - Margin - ButtonWidth, y, ButtonWidth, ButtonHeight);
+    FOkButton = FCancelButton.Offset(-(ButtonWidth + 6), 0);
+}
+
+bool TSecretDialog::ShowModal(HWND owner)
+{
+    EnsureClass();
+    FDone = false;
+    FConfirmed = false;
+    FFocused = 0;
+
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    FWindow = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, ClassName, FCaption,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, ClientWidth, ClientHeight(), owner);
+    if (FWindow == 0)
+        return false;
+    SetWindowProc(FWindow, [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        return WindowProc(window, message, wParam, lParam);
+    });
+
+    // Size the frame so that the client area is as laid out, and centre it on the screen.
+    TRect frame;
+    TRect client;
+    GetWindowRect(FWindow, frame);
+    GetClientRect(FWindow, client);
+    int width = ClientWidth + (frame.Width() - client.Width());
+    int height = ClientHeight() + (frame.Height() - client.Height());
+    MoveWindow(FWindow, (screenWidth - width) / 2, (screenHeight - height) / 2, width, height, true);
+    Layout(ClientWidth);
+
+    bool ownerDisabled = owner != 0 && IsWindow(owner) && IsWindowEnabled(owner);
+    if (ownerDisabled)
+        EnableWindow(owner, false);
+    ShowWindow(FWindow, SW_SHOW);
+    SetActiveWindow(FWindow);
+    SetFocus(FWindow);
+
+    bool quit = false;
+    int quitCode = 0;
+    MSG msg;
+    while (!FDone) {
+        if (GetMessage(msg) == 0) {
+            quit = true;
+            quitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+
+    if (ownerDisabled)
+        EnableWindow(owner, true);
+    HWND window = std::exchange(FWindow, 0);
+    if (IsWindow(window))
+        DestroyWindow(window);
+    if (owner != 0 && IsWindow(owner)) {
+        SetActiveWindow(owner);
+        SetFocus(owner);
+    }
+    if (quit) {
+        PostQuitMessage(quitCode);
+        return false;
+    }
+    return FConfirmed;
+}
+
+void TSecretDialog::Finish(bool confirmed)
+{
+    FConfirmed = confirmed;
+    FDone = true;
+}
+
+void TSecretDialog::FocusField(int index)
+{
+    if (FFields.empty())
+        return;
+    int count = static_cast<int>(FFields.size());
+    FFocused = ((index % count) + count) % count;
+    Invalidate();
+}
+
+void TSecretDialog::Invalidate()
+{
+    if (FWindow != 0)
+        InvalidateRect(FWindow, nullptr, false);
+}
+
+LRESULT TSecretDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint(window);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB;
+    case WM_KEYDOWN:
+        switch (wParam) {
+        case VK_RETURN:
+            Finish(true);
+            return 0;
+        case VK_ESCAPE:
+            Finish(false);
+            return 0;
+        case VK_TAB:
+            FocusField(FFocused + ((GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1));
+            return 0;
+        case VK_BACK:
+            if (!FFields.empty()) {
+                FFields[FFocused].Text->RemoveLastCharacter();
+                Invalidate();
+            }
+            return 0;
+        default:
+            return 0;
+        }
+    case WM_CHAR:
+        // Control characters (Enter, Escape, Tab, Backspace) were handled as keys.
+        if (wParam >= 0x20 && wParam != 0x7F && !FFields.empty()) {
+            FFields[FFocused].Text->AppendCharacter(static_cast<uint32_t>(wParam));
+            Invalidate();
+        }
+        return 0;
+    case WM_LBUTTONDOWN: {
+        TPoint p { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        for (std::size_t i = 0; i < FBoxes.size(); ++i)
+            if (FBoxes[i].Contains(p))
+                FocusField(static_cast<int>(i));
+        FPressed = FOkButton.Contains(p) ? 0 : FCancelButton.Contains(p) ? 1 : -1;
+        if (FPressed >= 0) {
+            SetCapture(window);
+            Invalidate();
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        if (FPressed < 0)
+            return 0;
+        ReleaseCapture();
+        TPoint p { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        int pressed = std::exchange(FPressed, -1);
+        Invalidate();
+        if (pressed == 0 && FOkButton.Contains(p))
+            Finish(true);
+        else if (pressed == 1 && FCancelButton.Contains(p))
+            Finish(false);
+        return 0;
+    }
+    case WM_CLOSE:
+        Finish(false);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void TSecretDialog::Paint(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, ps);
+    if (dc == nullptr)
+        return;
+    TCanvas& canvas = *dc;
+    TRect client;
+    GetClientRect(window, client);
+    canvas.BrushColor = FaceColor;
+    canvas.FillRect(client);
+    canvas.Font = TFont {};
+
+    int y = Margin;
+    canvas.Font.Color = clBlack;
+    canvas.TextColor = clBlack;
+    canvas.TextOut(Margin, y, FPrompt);
+    y += LineHeight;
+    canvas.Font.Color = NoteColor;
+    canvas.TextColor = NoteColor;
+    for (const std::string& line : FNoteLines) {
+        canvas.TextOut(Margin, y, line);
+        y += LineHeight;
+    }
+    canvas.Font.Color = clBlack;
+    canvas.TextColor = clBlack;
+
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        const TRect& box = FBoxes[i];
+        int labelY = box.Top + (box.Height() - canvas.TextHeight(FFields[i].Label)) / 2;
+        canvas.TextOut(Margin, labelY, FFields[i].Label);
+        Bevel(canvas, box, ShadowColor, clWhite);
+        Bevel(canvas, Inflate(box, -1), clBlack, FaceColor);
+        canvas.BrushColor = clWhite;
+        canvas.FillRect(Inflate(box, -2));
+        if (static_cast<int>(i) == FFocused) {
+            // A caret at the start of the box: the dialog shows neither the characters nor
+            // how many were typed.
+            canvas.BrushColor = clBlack;
+            canvas.FillRect({ box.Left + 4, box.Top + 4, box.Left + 5, box.Bottom - 4 });
+        }
+    }
+    DrawButton(canvas, FOkButton, "OK", true, FPressed == 0);
+    DrawButton(canvas, FCancelButton, "Cancel", false, FPressed == 1);
+    EndPaint(window, ps);
+}

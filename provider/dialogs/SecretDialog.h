@@ -1,0 +1,56 @@
+// A modal dialog that asks for one or more passwords: a grey classic dialog with a prompt, an
+// optional note (why the last try failed), one box per password, and OK and Cancel. The boxes
+// echo nothing: a typed character goes straight into the caller's TSecretText, so no other
+// copy of the password is made. Enter is OK, Escape and the close box are Cancel, Tab and a
+// click move between the boxes, Backspace removes the last character of the focused box.
+// While the dialog is up its owner window is disabled; it is topmost so that it shows above a
+// full-screen topmost scene.
+#pragma once
+
+#include "platform/ui/Types.h"
+#include "provider/pam/SecretText.h"
+
+#include <string>
+#include <vector>
+
+struct TSecretField {
+    std::string Label;
+    TSecretText* Text = nullptr;
+};
+
+class TSecretDialog {
+public:
+    TSecretDialog(std::string caption, std::string prompt, std::string note, std::vector<TSecretField> fields);
+    ~TSecretDialog();
+    TSecretDialog(const TSecretDialog&) = delete;
+    TSecretDialog& operator=(const TSecretDialog&) = delete;
+
+    // Runs the dialog owned by `owner` (0: none) until OK (true) or Cancel (false). A quit
+    // message that arrives meanwhile cancels the dialog and is posted again for the caller.
+    bool ShowModal(HWND owner);
+
+    // The dialog's window while it is shown (tests read it), else 0.
+    HWND Handle() const { return FWindow; }
+
+private:
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint(HWND window);
+    void Layout(int clientWidth);
+    void Finish(bool confirmed);
+    void FocusField(int index);
+    void Invalidate();
+    int ClientHeight() const;
+
+    std::string FCaption;
+    std::string FPrompt;
+    std::vector<std::string> FNoteLines;
+    std::vector<TSecretField> FFields;
+    std::vector<TRect> FBoxes;
+    TRect FOkButton;
+    TRect FCancelButton;
+    int FFocused = 0;
+    int FPressed = -1; // 0 OK, 1 Cancel while the mouse button is down on it
+    HWND FWindow = 0;
+    bool FDone = false;
+    bool FConfirmed = false;
+};

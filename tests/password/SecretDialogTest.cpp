@@ -1,0 +1,155 @@
+#include "provider/dialogs/SecretDialog.h"
+
+#include "platform/core/Stream.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Bmp.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/headless/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A plain top-level window standing in for the scene: it records the keys it is sent.
+class SecretDialogTest : public ::testing::Test {
+protected:
+    THeadlessBackend* Backend = nullptr;
+    HWND Owner = 0;
+    std::vector<UINT> OwnerKeys;
+
+    void SetUp() override
+    {
+        Backend = &UseHeadlessBackend(640, 480);
+        WNDCLASS wc;
+        wc.lpszClassName = "TTestScene";
+        wc.lpfnWndProc = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+            if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_KEYUP)
+                OwnerKeys.push_back(message);
+            return DefWindowProc(window, message, wParam, lParam);
+        };
+        wc.hbrBackground = RGB(200, 120, 40);
+        RegisterClass(wc);
+        Owner = CreateWindowEx(WS_EX_TOPMOST, "TTestScene", "Scene", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0);
+        ASSERT_NE(Owner, 0u);
+        SetFocus(Owner);
+        Backend->Pump();
+    }
+
+    TPoint ScreenPoint(HWND window, TPoint client)
+    {
+        ClientToScreen(window, client);
+        return client;
+    }
+};
+
+TEST_F(SecretDialogTest, TypedPasswordGoesIntoTheSecretAndEnterConfirms)
+{
+    TSecretText password;
+    TSecretDialog dialog("Caption", "Prompt", "", { TSecretField { "Password:", &password } });
+    bool ownerEnabledMeanwhile = true;
+    Backend->Then([&] {
+        ownerEnabledMeanwhile = IsWindowEnabled(Owner);
+        Backend->Type("Autumn Leaves!");
+        Backend->Key(VK_RETURN);
+    });
+    EXPECT_TRUE(dialog.ShowModal(Owner));
+    EXPECT_EQ(std::string(password.Data(), password.Size()), "Autumn Leaves!");
+    EXPECT_FALSE(ownerEnabledMeanwhile);
+    EXPECT_TRUE(IsWindowEnabled(Owner));
+    EXPECT_TRUE(OwnerKeys.empty()) << "a key reached the owner while the dialog was up";
+    EXPECT_EQ(dialog.Handle(), 0u);
+}
+
+TEST_F(SecretDialogTest, EscapeCancels)
+{
+    TSecretText password;
+    TSecretDialog dialog("Caption", "Prompt", "", { TSecretField { "Password:", &password } });
+    Backend->Then([&] {
+        Backend->Type("abc");
+        Backend->Key(VK_ESCAPE);
+    });
+    EXPECT_FALSE(dialog.ShowModal(Owner));
+    EXPECT_TRUE(IsWindowEnabled(Owner));
+}
+
+TEST_F(SecretDialogTest, TabMovesBetweenBoxesAndBackspaceEditsTheFocusedOne)
+{
+    TSecretText a, b, c;
+    TSecretDialog dialog("Caption", "Prompt", "A note\non two lines",
+        { TSecretField { "Old:", &a }, TSecretField { "New:", &b }, TSecretField { "Again:", &c } });
+    Backend->Then([&] {
+        Backend->Type("old1");
+        Backend->Key(VK_TAB);
+        Backend->Type("new22");
+        Backend->Key(VK_BACK);
+        Backend->Key(VK_TAB);
+        Backend->Type("new2");
+        Backend->Key(VK_RETURN);
+    });
+    EXPECT_TRUE(dialog.ShowModal(Owner));
+    EXPECT_STREQ(a.Data(), "old1");
+    EXPECT_STREQ(b.Data(), "new2");
+    EXPECT_STREQ(c.Data(), "new2");
+}
+
+TEST_F(SecretDialogTest, ClickingTheBoxesAndTheButtons)
+{
+    TSecretText a, b;
+    TSecretDialog dialog("Caption", "Prompt", "", { TSecretField { "First:", &a }, TSecretField { "Second:", &b } });
+    // Client layout: boxes start at x 142, the first at y 36, the second 29 below; the buttons
+    // sit at the bottom right of the 360-pixel-wide client area.
+    Backend->Then([&] {
+        HWND window = dialog.Handle();
+        TPoint second = ScreenPoint(window, { 200, 36 + 29 + 10 });
+        Backend->Click(second.X, second.Y);
+        Backend->Type("two");
+        TRect client;
+        GetClientRect(window, client);
+        TPoint cancel = ScreenPoint(window, { client.Right - 12 - 30, client.Bottom - 12 - 10 });
+        Backend->Click(cancel.X, cancel.Y);
+    });
+    EXPECT_FALSE(dialog.ShowModal(Owner));
+    EXPECT_TRUE(a.Empty());
+    EXPECT_STREQ(b.Data(), "two");
+}
+
+// The boxes show neither the characters nor their number: the dialog looks the same before and
+// after typing.
+TEST_F(SecretDialogTest, NothingTypedIsEchoed)
+{
+    TSecretText password;
+    TSecretDialog dialog("Screensaver Password", "Type the password to end the screensaver.", "",
+        { TSecretField { "Password:", &password } });
+    TBitmap before;
+    TBitmap after;
+    TPoint corner;
+    Backend->Then([&] {
+        corner = ScreenPoint(dialog.Handle(), { 5, 5 });
+        Backend->Pump();
+        before = Backend->Screenshot();
+        Backend->Type("secret");
+        Backend->Pump();
+        after = Backend->Screenshot();
+        Backend->Key(VK_ESCAPE);
+    });
+    dialog.ShowModal(Owner);
+    ASSERT_EQ(password.Size(), 6u);
+    ASSERT_EQ(before.Width(), after.Width());
+    ASSERT_EQ(before.Height(), after.Height());
+    int differences = 0;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            differences += (before.GetPixel(x, y) & 0xFFFFFF) != (after.GetPixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differences, 0);
+    // The dialog is on the screen at all, in its grey face colour.
+    EXPECT_EQ(after.GetPixel(corner.X, corner.Y) & 0xFFFFFF, 0xC0C0C0u);
+    if (const char* path = std::getenv("LEAF_PASSWORD_SCREENSHOT")) {
+        TMemoryStream file;
+        WriteBmp(file, after);
+        file.SaveToFile(path);
+    }
+}
+
+} // namespace
