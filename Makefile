@@ -5,7 +5,7 @@ TEST_DIR  := build/test
 REL_DIR   := build/release
 FUZZ_DIR  := build/fuzz
 
-.PHONY: all deps build test bench run fuzz clean format
+.PHONY: all deps build test bench run fuzz clean format resources
 
 all: build
 
@@ -30,6 +30,10 @@ bench: build
 
 run: build
 	scripts/run-saver $(REL_DIR)
+
+# Redraws every picture and rewrites resources/ and docs/contact-sheet.png (output is committed).
+resources: $(REL_DIR)/build.ninja
+	cmake --build $(REL_DIR) --target regenerate_resources
 
 fuzz: | deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLEAF_TESTS=OFF -DLEAF_FUZZ=ON

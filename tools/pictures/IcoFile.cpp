@@ -45,7 +45,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 }
 
 // One DIB image of an icon: header, palette, colour rows, AND rows.
-std::vector<uint8_t> IconImage(const TIndexedImage& image, const TRgbImage& icon, int bits)
+std::vector<uint8_t> IconImage(const TIndexedImage& image, const std::vector<uint8_t>& transparent, int bits)
 {
     const int w = image.Width, h = image.Height;
     const int colourStride = ((w * bits + 31) / 32) * 4;
@@ -73,7 +73,9 @@ std::vector<uint8_t> IconImage(const TIndexedImage& image, const TRgbImage& icon
     for (int y = h - 1; y >= 0; --y) {
         std::vector<uint8_t> row(colourStride, 0);
         for (int x = 0; x < w; ++x) {
-            uint8_t index = Opaque(icon.At(x, y)) ? image.At(x, y) : 0;
+            uint8_t index = transparent[static_cast<size_t>(y) * w + x] ? 0 : image.At(x, y);
+            if (index >= entries)
+                throw std::invalid_argument("icon pixel outside its palette");
             if (bits == 8)
                 row[x] = index;
             else
@@ -84,7 +86,7 @@ std::vector<uint8_t> IconImage(const TIndexedImage& image, const TRgbImage& icon
     for (int y = h - 1; y >= 0; --y) {
         std::vector<uint8_t> row(maskStride, 0);
         for (int x = 0; x < w; ++x)
-            if (!Opaque(icon.At(x, y)))
+            if (transparent[static_cast<size_t>(y) * w + x])
                 row[x / 8] |= uint8_t(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
@@ -168,10 +170,22 @@ TIndexedImage ReduceIcon256(const TRgbImage& icon)
 
 std::vector<uint8_t> WriteIcoFile(const TRgbImage& icon)
 {
-    if (icon.Width != 32 || icon.Height != 32)
-        throw std::invalid_argument("icons are 32 x 32");
-    std::vector<uint8_t> image16 = IconImage(ReduceIcon16(icon), icon, 4);
-    std::vector<uint8_t> image256 = IconImage(ReduceIcon256(icon), icon, 8);
+    std::vector<uint8_t> transparent(icon.Pixels.size());
+    for (size_t i = 0; i < icon.Pixels.size(); ++i)
+        transparent[i] = Opaque(icon.Pixels[i]) ? 0 : 1;
+    return WriteIcoFile(ReduceIcon16(icon), ReduceIcon256(icon), transparent);
+}
+
+std::vector<uint8_t> WriteIcoFile(
+    const TIndexedImage& image16, const TIndexedImage& image256, const std::vector<uint8_t>& transparent)
+{
+    for (const TIndexedImage* image : { &image16, &image256 })
+        if (image->Width != 32 || image->Height != 32)
+            throw std::invalid_argument("icons are 32 x 32");
+    if (transparent.size() != 32 * 32)
+        throw std::invalid_argument("icon transparency must have 32 x 32 entries");
+    std::vector<uint8_t> first = IconImage(image16, transparent, 4);
+    std::vector<uint8_t> second = IconImage(image256, transparent, 8);
     std::vector<uint8_t> out;
     Put16(out, 0);
     Put16(out, 1);
@@ -188,9 +202,9 @@ std::vector<uint8_t> WriteIcoFile(const TRgbImage& icon)
         Put32(out, offset);
         offset += uint32_t(image.size());
     };
-    entry(image16, 16, 4);
-    entry(image256, 0, 8);
-    out.insert(out.end(), image16.begin(), image16.end());
-    out.insert(out.end(), image256.begin(), image256.end());
+    entry(first, 16, 4);
+    entry(second, 0, 8);
+    out.insert(out.end(), first.begin(), first.end());
+    out.insert(out.end(), second.begin(), second.end());
     return out;
 }

@@ -14,6 +14,11 @@ extern const std::vector<uint32_t> StandardPalette16;
 
 std::vector<uint8_t> WriteIcoFile(const TRgbImage& icon);
 
+// The same file from versions reduced elsewhere: a 16-colour and a 256-colour image of one
+// icon and its transparency (one byte per pixel, 1 = transparent).
+std::vector<uint8_t> WriteIcoFile(
+    const TIndexedImage& image16, const TIndexedImage& image256, const std::vector<uint8_t>& transparent);
+
 // The two reduced versions, for inspection: index images with their palettes.
 TIndexedImage ReduceIcon16(const TRgbImage& icon);
 TIndexedImage ReduceIcon256(const TRgbImage& icon);
