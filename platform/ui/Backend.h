@@ -1,0 +1,95 @@
+// TWindowBackend: what differs between the headless test screen and a real display.
+//
+// The window and message core (window records, classes, the queue, timers, focus, painting)
+// lives above this interface and is the same for every backend. A backend shows top-level
+// windows natively, receives finished rectangles of their 32-bit backing bitmaps, waits for
+// input, tells the time and answers the questions that only the display can answer. It
+// reports input and outside events to the core through platform/ui/BackendEvents.h.
+//
+// Promises of the core to a backend: CreateNativeWindow is called once per top-level window
+// before any other call for it, DestroyNativeWindow once at the end; PushRect rectangles are
+// in client coordinates of that window and lie inside its backing bitmap.
+#pragma once
+
+#include "platform/ui/Types.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class TBitmap;
+
+struct TNativeWindowInfo {
+    std::string ClassName;
+    std::string Title;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    TRect WindowRect; // screen coordinates, frame included
+    HWND ForeignParent = 0; // a native window of another program to live in (a preview host)
+};
+
+// Frame thicknesses around the client area of a top-level window.
+struct TFrameInsets {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+class TWindowBackend {
+public:
+    virtual ~TWindowBackend() = default;
+
+    // Top-level windows.
+    virtual void CreateNativeWindow(HWND window, const TNativeWindowInfo& info) = 0;
+    virtual void DestroyNativeWindow(HWND window) = 0;
+    virtual void ShowNativeWindow(HWND window, bool visible) = 0;
+    virtual void MoveNativeWindow(HWND window, const TRect& windowRect) = 0;
+    virtual void SetNativeTitle(HWND window, const std::string& title) = 0;
+    virtual void SetNativeStyle(HWND window, DWORD style, DWORD exStyle) = 0;
+    // Puts the window above every other top-level of its layer (topmost or normal).
+    virtual void RaiseNativeWindow(HWND window) = 0;
+    // The rectangle (client coordinates) of the window's backing bitmap has new pixels.
+    virtual void PushRect(HWND window, const TBitmap& backing, const TRect& rect) = 0;
+    virtual TFrameInsets FrameInsets(DWORD style, DWORD exStyle) const = 0;
+
+    // Time and waiting. TickCount is a monotonic millisecond count. WaitForEvents returns when
+    // input may have arrived or when the tick count has reached until (if given).
+    virtual uint32_t TickCount() const = 0;
+    virtual void WaitForEvents(std::optional<uint32_t> until) = 0;
+
+    // The pointer.
+    virtual TPoint CursorPos() const = 0;
+    virtual void SetCursorPos(TPoint p) = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
+    virtual void SetCursorShape(HCURSOR cursor) = 0;
+
+    // The screen.
+    virtual TSize ScreenSize() const = 0;
+    // Copies what the screen shows into a 32-bit bitmap of the screen's size.
+    virtual void CaptureScreen(TBitmap& into) = 0;
+
+    virtual HWND ForegroundWindow() const = 0;
+    virtual void SetForegroundWindow(HWND window) = 0;
+
+    virtual void Beep(UINT type) = 0;
+    // Shows a message box owned by owner and returns the button the user chose (IDOK ...).
+    virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+
+    // Windows of other programs: found by class and title (empty = any), their rectangles,
+    // and messages to them. A backend without other programs answers 0 / false.
+    virtual HWND FindForeignWindow(const std::string& className, const std::string& title) = 0;
+    virtual bool IsForeignWindow(HWND window) const = 0;
+    virtual std::optional<TRect> ForeignWindowRect(HWND window) const = 0;
+    virtual LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// Installs the backend for the process. Installing a new one ends every window, class, timer
+// and queued message of the previous one (tests start from a clean window system).
+void UseWindowBackend(std::unique_ptr<TWindowBackend> backend);
+// The installed backend; raises Exception "No window backend installed" when there is none.
+TWindowBackend& WindowBackend();
+bool HasWindowBackend();
+// Ends every window, class, timer and queued message and removes the backend.
+void ShutdownWindowSystem();

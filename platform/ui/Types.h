@@ -1,0 +1,67 @@
+// The window system's plain types: handles, message parameters and the message record.
+// HWND is an integer wide enough for a foreign native window id (an X window id), so a window
+// given on a command line fits; 0 is "no window".
+#pragma once
+
+#include "platform/gdi/Types.h"
+
+#include <cstdint>
+#include <functional>
+
+using HWND = uintptr_t;
+using UINT = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using BOOL = int;
+using UINT_PTR = uintptr_t;
+using LONG_PTR = intptr_t;
+using ATOM = uint16_t;
+using HCURSOR = intptr_t; // a cursor identifier (IDC_*), 0 = the none cursor
+
+class TCanvas;
+using HDC = TCanvas*;
+
+struct TSize {
+    int cx = 0;
+    int cy = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// One queued or sent message. Char carries the character a key-down produces, so that
+// TranslateMessage can post WM_CHAR without asking the keyboard layout again.
+struct MSG {
+    HWND hwnd = 0;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    DWORD time = 0;
+    TPoint pt;
+    uint32_t Char = 0;
+};
+
+using WNDPROC = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+using TIMERPROC = std::function<void(HWND, UINT, UINT_PTR, DWORD)>;
+
+constexpr WORD LOWORD(uintptr_t v)
+{
+    return WORD(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v)
+{
+    return WORD((v >> 16) & 0xFFFF);
+}
+constexpr LPARAM MAKELPARAM(int lo, int hi)
+{
+    return LPARAM(uint32_t((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
+}
+constexpr int GET_X_LPARAM(LPARAM l)
+{
+    return int16_t(l & 0xFFFF);
+}
+constexpr int GET_Y_LPARAM(LPARAM l)
+{
+    return int16_t((l >> 16) & 0xFFFF);
+}

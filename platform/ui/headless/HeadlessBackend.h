@@ -1,0 +1,147 @@
+// THeadlessBackend: a virtual screen for tests and the demo. It has a desktop picture of a
+// given size, a virtual clock that only tests move, input injection with virtual-key codes
+// and screen coordinates, a screenshot of what the screen shows (desktop, then the visible
+// top-level windows with a classic frame, bottom to top), and records of beeps, message boxes
+// and cursor changes.
+//
+// Time never moves by itself. Advance(ms) moves it in due order: to each timer's due time in
+// turn, dispatching what is pending there. A message loop that would wait (GetMessage with an
+// empty queue, as in ShowModal or Application->Run) runs the next queued action (Then), or
+// lets time pass up to a queued wait (ThenWait); with nothing queued it raises
+// EHeadlessStall instead of hanging.
+#pragma once
+
+#include "platform/core/Exceptions.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/BackendEvents.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class EHeadlessStall : public Exception {
+public:
+    EHeadlessStall()
+        : Exception("The message loop waits for input, but the test queued none")
+    {
+    }
+};
+
+struct THeadlessMessageBox {
+    HWND Owner = 0;
+    std::string Text;
+    std::string Caption;
+    UINT Type = 0;
+    int Answer = 0;
+};
+
+enum class TCursorChangeKind { Visible, Shape, Position };
+struct TCursorChange {
+    TCursorChangeKind Kind;
+    int64_t Value = 0; // visibility (0/1) or shape (HCURSOR)
+    TPoint Pos; // for Position
+};
+
+class THeadlessBackend : public TWindowBackend {
+public:
+    explicit THeadlessBackend(int width = 640, int height = 480);
+
+    // The desktop picture under the windows (32 bits, the screen's size); tests fill it.
+    TBitmap& Desktop() { return FDesktop; }
+
+    // The clock.
+    void Advance(uint32_t ms);
+    // Moves the clock without dispatching anything, as while the program is busy.
+    void Jump(uint32_t ms) { FNow += ms; }
+    uint32_t Now() const { return FNow; }
+
+    // What a waiting message loop does next.
+    void Then(std::function<void()> action);
+    void ThenWait(uint32_t ms);
+    bool HasQueuedActions() const { return !FActions.empty(); }
+
+    // Input. Keys take virtual-key codes; ch is the character the key gives (0: none).
+    void KeyDown(WORD vk, uint32_t ch = 0);
+    void KeyUp(WORD vk);
+    void Key(WORD vk, uint32_t ch = 0);
+    // Types text on a US keyboard: Shift is pressed around shifted characters.
+    void Type(const std::string& text);
+    void MouseMove(int x, int y);
+    void MouseDown(TMouseKey key, int x, int y);
+    void MouseUp(TMouseKey key, int x, int y);
+    void Click(int x, int y, TMouseKey key = TMouseKey::Left);
+    void DoubleClick(int x, int y);
+    // Input followed by dispatching what it caused (for tests outside a message loop).
+    void Pump() { PumpPendingMessages(); }
+
+    // What the user would see.
+    TBitmap Screenshot() const;
+    const std::vector<UINT>& Beeps() const { return FBeeps; }
+    const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FMessageBoxes; }
+    // The answer the next message box gives (IDOK, IDCANCEL, IDYES ...); by default the
+    // first button of its type.
+    void AnswerNextMessageBox(int answer) { FAnswers.push_back(answer); }
+    const std::vector<TCursorChange>& CursorChanges() const { return FCursorChanges; }
+    bool CursorVisible() const { return FCursorVisible; }
+    HCURSOR CursorShape() const { return FCursorShape; }
+    bool NativeVisible(HWND window) const;
+
+    // TWindowBackend
+    void CreateNativeWindow(HWND window, const TNativeWindowInfo& info) override;
+    void DestroyNativeWindow(HWND window) override;
+    void ShowNativeWindow(HWND window, bool visible) override;
+    void MoveNativeWindow(HWND window, const TRect& windowRect) override;
+    void SetNativeTitle(HWND window, const std::string& title) override;
+    void SetNativeStyle(HWND window, DWORD style, DWORD exStyle) override;
+    void RaiseNativeWindow(HWND window) override;
+    void PushRect(HWND window, const TBitmap& backing, const TRect& rect) override;
+    TFrameInsets FrameInsets(DWORD style, DWORD exStyle) const override;
+    uint32_t TickCount() const override { return FNow; }
+    void WaitForEvents(std::optional<uint32_t> until) override;
+    TPoint CursorPos() const override { return FCursorPos; }
+    void SetCursorPos(TPoint p) override;
+    void SetCursorVisible(bool visible) override;
+    void SetCursorShape(HCURSOR cursor) override;
+    TSize ScreenSize() const override { return { FDesktop.Width(), FDesktop.Height() }; }
+    void CaptureScreen(TBitmap& into) override;
+    HWND ForegroundWindow() const override { return FForeground; }
+    void SetForegroundWindow(HWND window) override { FForeground = window; }
+    void Beep(UINT type) override { FBeeps.push_back(type); }
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
+    HWND FindForeignWindow(const std::string&, const std::string&) override { return 0; }
+    bool IsForeignWindow(HWND) const override { return false; }
+    std::optional<TRect> ForeignWindowRect(HWND) const override { return std::nullopt; }
+    LRESULT SendForeign(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    bool PostForeign(HWND, UINT, WPARAM, LPARAM) override { return false; }
+
+private:
+    struct TNative {
+        TNativeWindowInfo Info;
+        bool Visible = false;
+        TBitmap Surface; // what was pushed, client size
+    };
+
+    void DrawFrame(TBitmap& screen, const TNative& w, bool active) const;
+
+    TBitmap FDesktop;
+    uint32_t FNow = 0;
+    std::deque<std::function<void()>> FActions;
+    std::optional<uint32_t> FIdleUntil;
+    TPoint FCursorPos;
+    bool FCursorVisible = true;
+    HCURSOR FCursorShape = 32512;
+    HWND FForeground = 0;
+    std::map<HWND, TNative> FWindows;
+    std::vector<HWND> FZOrder; // bottom to top
+    std::vector<UINT> FBeeps;
+    std::vector<THeadlessMessageBox> FMessageBoxes;
+    std::deque<int> FAnswers;
+    std::vector<TCursorChange> FCursorChanges;
+};
+
+// Installs a new headless backend of the given screen size and returns it (owned by the
+// window system).
+THeadlessBackend& UseHeadlessBackend(int width = 640, int height = 480);
