@@ -39,14 +39,14 @@ namespace {
     };
 
     const std::vector<TProfilePoint> MapleMainProfile = {
-        { 0.50, 0.12, false },
-        { 0.57, 0.19, true },
-        { 0.61, 0.16, false },
-        { 0.69, 0.28, true },
-        { 0.75, 0.14, false },
-        { 0.82, 0.13, true },
-        { 0.87, 0.085, false },
-        { 0.93, 0.075, true },
+        { 0.45, 0.12, false },
+        { 0.55, 0.17, true },
+        { 0.60, 0.15, false },
+        { 0.70, 0.245, true },
+        { 0.76, 0.13, false },
+        { 0.84, 0.12, true },
+        { 0.89, 0.08, false },
+        { 0.94, 0.06, true },
     };
 
     const std::vector<TProfilePoint> MapleBasalProfile = {
@@ -83,7 +83,7 @@ namespace {
                 double r = lobe.Basal || lobes[i - 1].Basal ? 0.25 : 0.37;
                 r *= rnd.Range(0.92, 1.08);
                 for (int k = -1; k <= 1; ++k) {
-                    double a = mid + Rad(6.0) * k, rr = r + 0.035 * std::abs(k);
+                    double a = mid + Rad(3.5) * k, rr = r + 0.03 * std::abs(k);
                     pts.push_back({ { std::cos(a) * rr, std::sin(a) * rr }, false });
                 }
             }
@@ -119,7 +119,7 @@ namespace {
         s.Style.Rim = Hex(0x5E2E17);
         s.Style.Stalk = Hex(0x8A3A22);
         s.Style.AgeBias = 0.5;
-        s.Style.SpotCount = 5;
+        s.Style.SpotCount = 2;
         return s;
     }
 
@@ -169,7 +169,7 @@ namespace {
         s.Style.Rim = Hex(0x4E2C16);
         s.Style.Stalk = Hex(0x7A5A30);
         s.Style.AgeBias = 0.45;
-        s.Style.SpotCount = 2;
+        s.Style.SpotCount = 1;
         return s;
     }
 
@@ -227,7 +227,7 @@ namespace {
         s.Style.Stalk = Hex(0x8A6A2A);
         s.Style.AgeBias = 0.5;
         s.Style.TipAgeing = 0.15;
-        s.Style.SpotCount = 3;
+        s.Style.SpotCount = 1;
         return s;
     }
 
@@ -236,14 +236,14 @@ namespace {
         TLeafShape s;
         s.Kind = TLeafKind::Chestnut;
         TRandom rnd(seed);
-        const double angles[] = { 0, 31, -31, 62, -62, 94, -94 };
-        const double lengths[] = { 1.0, 0.86, 0.86, 0.62, 0.62, 0.38, 0.38 };
+        const double angles[] = { 0, 37, -37, 74, -74, 110, -110 };
+        const double lengths[] = { 1.0, 0.86, 0.86, 0.6, 0.6, 0.34, 0.34 };
         for (int i = 0; i < 7; ++i) {
             double ang = Rad(angles[i] + rnd.Range(-3, 3));
             double len = lengths[i] * rnd.Range(0.95, 1.05);
             TWidth width = [len](double t) {
                 t = std::clamp(t, 0.0, 1.0);
-                return len * 0.2 * std::pow(std::sin(Pi * std::pow(t, 1.7)), 0.75) + 0.004;
+                return len * 0.165 * std::pow(std::sin(Pi * std::pow(t, 1.7)), 0.75) + 0.004;
             };
             std::vector<double> veinT, veinEnd;
             for (int k = 0; k < 12; ++k) {
@@ -281,9 +281,9 @@ namespace {
         s.Style.Ramp = Ramp({ 0xA0A444, 0xE9C046, 0xD99A2E, 0xC46F24, 0xA05420 });
         s.Style.Rim = Hex(0x5C3317);
         s.Style.Stalk = Hex(0x7A5030);
-        s.Style.AgeBias = 0.45;
-        s.Style.RimWidth = 0.035;
-        s.Style.SpotCount = 2;
+        s.Style.AgeBias = 0.55;
+        s.Style.RimWidth = 0.045;
+        s.Style.SpotCount = 1;
         return s;
     }
 

@@ -154,9 +154,9 @@ TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, dou
     for (int tries = 0; int(spots.size()) < st.SpotCount && tries < 400; ++tries) {
         double tx = rnd.Range(0, w), ty = rnd.Range(0, h);
         size_t i = size_t(ty) * w + size_t(tx);
-        if (edgeDist[i] < 0.05 * texelsPerUnit)
+        if (edgeDist[i] < 0.09 * texelsPerUnit)
             continue;
-        spots.push_back({ tex.LeafPoint(tx, ty), rnd.Range(0.012, 0.028) });
+        spots.push_back({ tex.LeafPoint(tx, ty), rnd.Range(0.009, 0.02) });
     }
 
     TRgb buff = Hex(0xCDB88E), paleVein = Hex(0xE6D9B4), spotCore = Hex(0x3A1E0E);
@@ -202,7 +202,7 @@ TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, dou
             c = c * (0.94 + 0.14 * Fbm(p.X * 60, p.Y * 60, 2, seed + 41));
             tex.Top[i] = c;
             TRgb grey { Luma(c), Luma(c), Luma(c) };
-            TRgb u = Mix(Mix(c, grey, 0.4), buff, 0.3);
+            TRgb u = Mix(Mix(c, grey, 0.28), buff, 0.25);
             u = Mix(u, paleVein, 0.55 * veinUnderA[i] / 255.0);
             tex.Under[i] = u;
         }
