@@ -8,6 +8,8 @@ using namespace LeafArt;
 namespace {
 
 constexpr int IconSize = 32;
+// Turned so that the blade lies along the icon's diagonal and fills it.
+constexpr double IconTiltDeg[5] = { 0, -32, -28, 0, -30 };
 
 // Indexes into a palette whose entry 0 is black for the transparent pixels and whose other
 // entries are the picture's own colours.
@@ -36,10 +38,11 @@ std::vector<TLeafIconArt> DrawLeafIcons()
         const TLeafGroupArt& art = LeafGroupArt(g);
         TLeafShape shape = MakeLeafShape(art.Kind, art.Seed);
         TPose pose = LeafStepPose(g, 0);
+        pose.Rest += IconTiltDeg[g - 1] * 3.14159265358979 / 180;
         TLeafTexture coarse = PaintLeafTexture(shape, 60, 60);
         TBounds b = MeasureView(coarse, art.Curl, pose);
         double scale = (IconSize - 2.0) / std::max(b.Width(), b.Height());
-        TLeafTexture tex = PaintLeafTexture(shape, 4 * scale, scale);
+        TLeafTexture tex = PaintLeafTexture(shape, 4 * scale, scale, 1.4);
         b = MeasureView(tex, art.Curl, pose);
         scale = (IconSize - 2.0) / std::max(b.Width(), b.Height());
         TCoverage cov = RenderView(tex, art.Curl, pose, b, scale, IconSize, IconSize,

@@ -138,16 +138,19 @@ namespace {
             out.push_back({ { sign * 0.03, 0.0 }, false });
             out.push_back({ { sign * 0.075, 0.015 }, false }); // ear
             out.push_back({ { sign * 0.06, 0.05 }, false });
+            // The two sides alternate a little and no two lobes are alike.
+            double shift = sign > 0 ? 0.0 : 0.035;
             for (size_t j = 0; j < lobeT.size(); ++j) {
-                double t = lobeT[j] + rnd.Range(-0.02, 0.02);
-                double w = width(t) * rnd.Range(0.88, 1.12);
-                double lift = 0.05 * w;
-                out.push_back({ { sign * 0.55 * w, t - 0.055 }, false });
-                out.push_back({ { sign * 0.90 * w, t - 0.035 + lift }, false });
-                out.push_back({ { sign * 1.00 * w, t + 0.005 + lift }, false });
-                out.push_back({ { sign * 0.86 * w, t + 0.045 + lift }, false });
+                double t = lobeT[j] + shift + rnd.Range(-0.02, 0.02);
+                double w = width(t) * rnd.Range(0.8, 1.15);
+                double span = rnd.Range(0.85, 1.15);
+                double lift = 0.12 * w;
+                out.push_back({ { sign * 0.55 * w, t - 0.055 * span }, false });
+                out.push_back({ { sign * 0.90 * w, t - 0.035 * span + lift }, false });
+                out.push_back({ { sign * 1.00 * w, t + 0.005 * span + lift }, false });
+                out.push_back({ { sign * 0.86 * w, t + 0.045 * span + lift }, false });
                 double tm = t + 0.085;
-                double ws = 0.45 * width(tm) * rnd.Range(0.85, 1.15);
+                double ws = rnd.Range(0.38, 0.55) * width(tm);
                 if (j + 1 < lobeT.size())
                     out.push_back({ { sign * ws, tm + 0.02 }, false });
                 s.Veins.push_back(StraightVein({ 0, t - 0.07 }, { sign * 0.88 * w, t + lift }, 2, sign * 0.06));
@@ -282,7 +285,7 @@ namespace {
         s.Style.Rim = Hex(0x5C3317);
         s.Style.Stalk = Hex(0x7A5030);
         s.Style.AgeBias = 0.55;
-        s.Style.RimWidth = 0.045;
+        s.Style.RimWidth = 0.03;
         s.Style.SpotCount = 1;
         return s;
     }

@@ -86,7 +86,7 @@ namespace {
 
 } // namespace
 
-TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, double pixelsPerUnit)
+TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, double pixelsPerUnit, double stalkPixels)
 {
     TLeafTexture tex;
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
@@ -117,7 +117,7 @@ TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, dou
     for (const auto& poly : shape.Blades)
         PathPolygon(blade.Cr, poly, map);
     cairo_fill(blade.Cr);
-    double stalkWidth = std::max(0.022 * texelsPerUnit, 2.3 * texelsPerPixel);
+    double stalkWidth = std::max(0.022 * texelsPerUnit, stalkPixels * texelsPerPixel);
     TaperedStroke(petiole.Cr, shape.Petiole, map, stalkWidth * 1.15, stalkWidth * 0.9);
     for (const TVein& v : shape.Veins) {
         double base = v.Level == 1 ? std::max(0.014 * texelsPerUnit, 1.25 * texelsPerPixel)
@@ -197,7 +197,10 @@ TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, dou
                 }
             }
             double va = veinTopA[i] / 255.0;
-            TRgb veinColour = SampleRamp(st.Ramp, age - 0.3) * 1.1;
+            TRgb veinColour = Mix(SampleRamp(st.Ramp, age - 0.3), paleVein, 0.3);
+            // Veins lie in shallow grooves: a faint shade beside each, then the vein itself.
+            double groove = veinTopA[i] < 128 ? std::exp(-veinDist[i] / (1.2 * texelsPerPixel)) : 0;
+            c = c * (1 - 0.12 * groove);
             c = Mix(c, veinColour, 0.6 * va);
             c = c * (0.94 + 0.14 * Fbm(p.X * 60, p.Y * 60, 2, seed + 41));
             tex.Top[i] = c;

@@ -25,7 +25,9 @@ struct TLeafTexture {
     }
 };
 
-// `pixelsPerUnit` is the on-screen size of one leaf unit; `texelsPerUnit` the painting detail.
-TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, double pixelsPerUnit);
+// `pixelsPerUnit` is the on-screen size of one leaf unit; `texelsPerUnit` the painting detail;
+// the petiole is at least `stalkPixels` wide on screen.
+TLeafTexture PaintLeafTexture(
+    const TLeafShape& shape, double texelsPerUnit, double pixelsPerUnit, double stalkPixels = 2.3);
 
 } // namespace LeafArt
