@@ -1,0 +1,218 @@
+#include "platform/sys/IniText.h"
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The section name of a header line, or nothing when the line is no header.
+std::optional<std::string_view> HeaderName(std::string_view line)
+{
+    std::string_view t = TrimBlanks(line);
+    if (t.empty() || t.front() != '[')
+        return std::nullopt;
+    t.remove_prefix(1);
+    const size_t close = t.find(']');
+    if (close != std::string_view::npos)
+        t = t.substr(0, close);
+    return TrimBlanks(t);
+}
+
+// The key and raw value of an entry line, or nothing for blank, comment and header lines.
+std::optional<std::pair<std::string_view, std::string_view>> Entry(std::string_view line)
+{
+    const std::string_view t = TrimBlanks(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[')
+        return std::nullopt;
+    const size_t equals = t.find('=');
+    if (equals == std::string_view::npos)
+        return std::make_pair(t, std::string_view());
+    return std::make_pair(TrimBlanks(t.substr(0, equals)), TrimBlanks(t.substr(equals + 1)));
+}
+
+std::string Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+} // namespace
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+TIniText::TIniText(std::string_view text)
+{
+    const size_t firstBreak = text.find('\n');
+    if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
+        FLineEnd = "\r\n";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        FLines.emplace_back(line);
+        start = end + 1;
+    }
+}
+
+long TIniText::FindSection(std::string_view section) const
+{
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        const auto name = HeaderName(FLines[i]);
+        if (name && SameText(*name, TrimBlanks(section)))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+size_t TIniText::SectionEnd(size_t header) const
+{
+    size_t i = header + 1;
+    while (i < FLines.size() && !HeaderName(FLines[i]))
+        ++i;
+    return i;
+}
+
+long TIniText::FindKey(size_t header, std::string_view key) const
+{
+    const size_t end = SectionEnd(header);
+    for (size_t i = header + 1; i < end; ++i) {
+        const auto entry = Entry(FLines[i]);
+        if (entry && SameText(entry->first, TrimBlanks(key)))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+std::optional<std::string> TIniText::Read(std::string_view section, std::string_view key) const
+{
+    const long header = FindSection(section);
+    if (header < 0)
+        return std::nullopt;
+    const long line = FindKey(static_cast<size_t>(header), key);
+    if (line < 0)
+        return std::nullopt;
+    return Unquoted(Entry(FLines[static_cast<size_t>(line)])->second);
+}
+
+bool TIniText::SectionExists(std::string_view section) const
+{
+    return FindSection(section) >= 0;
+}
+
+std::vector<std::string> TIniText::Sections() const
+{
+    std::vector<std::string> names;
+    for (const auto& line : FLines)
+        if (const auto name = HeaderName(line))
+            names.emplace_back(*name);
+    return names;
+}
+
+std::vector<std::string> TIniText::Keys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    const long header = FindSection(section);
+    if (header < 0)
+        return keys;
+    const size_t end = SectionEnd(static_cast<size_t>(header));
+    for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i)
+        if (const auto entry = Entry(FLines[i]); entry && !entry->first.empty())
+            keys.emplace_back(entry->first);
+    return keys;
+}
+
+bool TIniText::Write(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    for (std::string_view part : { section, key, value })
+        if (part.find_first_of("\r\n") != std::string_view::npos)
+            return false;
+    if (section.empty() || key.empty() || key.find('=') != std::string_view::npos || key.front() == ';'
+        || key.front() == '[' || section.find(']') != std::string_view::npos)
+        return false;
+
+    long header = FindSection(section);
+    if (header < 0) {
+        while (!FLines.empty() && TrimBlanks(FLines.back()).empty())
+            FLines.pop_back();
+        if (!FLines.empty())
+            FLines.emplace_back();
+        FLines.push_back("[" + std::string(section) + "]");
+        header = static_cast<long>(FLines.size()) - 1;
+    }
+    const long existing = FindKey(static_cast<size_t>(header), key);
+    if (existing >= 0) {
+        // Keep the key as the file spells it.
+        const std::string stored(Entry(FLines[static_cast<size_t>(existing)])->first);
+        FLines[static_cast<size_t>(existing)] = stored + "=" + std::string(value);
+        return true;
+    }
+    // After the last entry of the section, so that comments and blank lines that lead into
+    // the next section stay with it.
+    size_t insertAt = static_cast<size_t>(header) + 1;
+    const size_t end = SectionEnd(static_cast<size_t>(header));
+    for (size_t i = insertAt; i < end; ++i)
+        if (Entry(FLines[i]))
+            insertAt = i + 1;
+    FLines.insert(FLines.begin() + static_cast<long>(insertAt), std::string(key) + "=" + std::string(value));
+    return true;
+}
+
+void TIniText::DeleteKey(std::string_view section, std::string_view key)
+{
+    const long header = FindSection(section);
+    if (header < 0)
+        return;
+    const long line = FindKey(static_cast<size_t>(header), key);
+    if (line >= 0)
+        FLines.erase(FLines.begin() + line);
+}
+
+void TIniText::DeleteSection(std::string_view section)
+{
+    const long header = FindSection(section);
+    if (header < 0)
+        return;
+    const size_t end = SectionEnd(static_cast<size_t>(header));
+    FLines.erase(FLines.begin() + header, FLines.begin() + static_cast<long>(end));
+}
+
+std::string TIniText::Text() const
+{
+    std::string text;
+    for (const auto& line : FLines) {
+        text += line;
+        text += FLineEnd;
+    }
+    return text;
+}
