@@ -5,6 +5,7 @@
 
 #include "provider/PasswordPrompt.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@ public:
     std::vector<std::string> Notes;
     std::vector<std::string> Users;
     bool LeftUnwiped = false;
+    std::function<void()> OnAsk;
 
     bool AskPassword(const std::string& user, const std::string& note, TSecretText& password) override
     {
+        if (OnAsk)
+            OnAsk();
         LeftUnwiped = LeftUnwiped || !password.Empty();
         Users.push_back(user);
         Notes.push_back(note);

@@ -1,0 +1,208 @@
+#include "leafsaver/saverpassword.h"
+
+#include "leafsaver/savercmdline.h"
+#include "platform/sys/Registry.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/headless/HeadlessBackend.h"
+#include "provider/host/PromptHost.h"
+#include "tests/password/PamFixture.h"
+#include "tests/password/ScriptedFactory.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+const std::string BuiltModules = std::string(LEAF_BINARY_DIR) + "/lib/leafsaver";
+const std::string FakeModules = std::string(LEAF_BINARY_DIR) + "/tests/password/fake_provider";
+
+int FakeLoads()
+{
+    const char* text = std::getenv("LEAF_FAKE_PROVIDER_LOADS");
+    return text ? std::atoi(text) : 0;
+}
+
+class SaverPasswordTest : public PamFixture {
+protected:
+    TScriptedFactory Factory;
+    THeadlessBackend* Backend = nullptr;
+
+    void SetUp() override
+    {
+        PamFixture::SetUp();
+        Backend = &UseHeadlessBackend(640, 480);
+        setenv("LEAFSAVER_WINDIR", Directory.c_str(), 1);
+        setenv("LEAFSAVER_SYSDIR", BuiltModules.c_str(), 1);
+        setenv("LEAFSAVER_PASSWORD_DELAY_MS", "0", 1);
+        unsetenv("LEAF_FAKE_PROVIDER_LOADS");
+        SetPasswordPromptFactory(&Factory);
+    }
+    void TearDown() override
+    {
+        SetPasswordPromptFactory(nullptr);
+        unsetenv("LEAFSAVER_WINDIR");
+        unsetenv("LEAFSAVER_SYSDIR");
+        unsetenv("LEAFSAVER_PASSWORD_DELAY_MS");
+        PamFixture::TearDown();
+    }
+
+    void WriteFlag(const std::function<void(TRegistry&)>& write)
+    {
+        TRegistry registry;
+        registry.RootKey = HKEY_CURRENT_USER;
+        ASSERT_TRUE(registry.OpenKey("Control Panel\\desktop", true));
+        write(registry);
+        registry.CloseKey();
+    }
+    void SetFlag(int value)
+    {
+        WriteFlag([value](TRegistry& r) { r.WriteInteger("ScreenSaveUsePassword", value); });
+    }
+};
+
+struct FlagCase {
+    const char* Name;
+    std::function<void(TRegistry&)> Write; // null: the key is not created at all
+    bool Asks;
+};
+
+class FlagTable : public SaverPasswordTest, public ::testing::WithParamInterface<FlagCase> { };
+
+// With no password in force the check answers yes without loading any module; only a non-zero
+// 32-bit integer brings up the dialog.
+TEST_P(FlagTable, DecidesWhetherTheProviderIsAsked)
+{
+    if (GetParam().Write)
+        WriteFlag(GetParam().Write);
+    setenv("LEAFSAVER_SYSDIR", FakeModules.c_str(), 1);
+    EXPECT_TRUE(VerifySaverPassword(5));
+    EXPECT_EQ(FakeLoads(), GetParam().Asks ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, FlagTable,
+    ::testing::Values(FlagCase { "NoKey", nullptr, false },
+        FlagCase { "NoValue", [](TRegistry& r) { r.WriteInteger("ScreenSaveActive", 1); }, false },
+        FlagCase { "Zero", [](TRegistry& r) { r.WriteInteger("ScreenSaveUsePassword", 0); }, false },
+        FlagCase { "Text", [](TRegistry& r) { r.WriteString("ScreenSaveUsePassword", "1"); }, false },
+        FlagCase { "One", [](TRegistry& r) { r.WriteInteger("ScreenSaveUsePassword", 1); }, true },
+        FlagCase { "Negative", [](TRegistry& r) { r.WriteInteger("ScreenSaveUsePassword", -1); }, true }),
+    [](const ::testing::TestParamInfo<FlagCase>& flag) { return std::string(flag.param.Name); });
+
+TEST_F(SaverPasswordTest, RightPasswordLetsTheScreensaverClose)
+{
+    SetFlag(1);
+    Factory.Password.Answers = { "autumn-1" };
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(Factory.Owners, (std::vector<HWND> { 31 }));
+}
+
+TEST_F(SaverPasswordTest, WrongPasswordKeepsItRunning)
+{
+    SetFlag(1);
+    Factory.Password.Answers = { "leaves", "more leaves", "still leaves" };
+    EXPECT_FALSE(VerifySaverPassword(31));
+}
+
+TEST_F(SaverPasswordTest, MissingModuleLetsTheScreensaverClose)
+{
+    SetFlag(1);
+    setenv("LEAFSAVER_SYSDIR", Directory.c_str(), 1);
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_TRUE(Factory.Owners.empty());
+}
+
+TEST_F(SaverPasswordTest, FlagIsReadOnEveryCheck)
+{
+    SetFlag(0);
+    EXPECT_TRUE(VerifySaverPassword(31));
+    SetFlag(1);
+    Factory.Password.Answers = { std::nullopt };
+    EXPECT_FALSE(VerifySaverPassword(31));
+    SetFlag(0);
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(Factory.Owners.size(), 1u);
+}
+
+// The scene hides the cursor; the dialog needs it. Whatever happens, the show count is the same
+// after the check as before it.
+TEST_F(SaverPasswordTest, CursorShowsForTheDialogAndTheShowCountIsKept)
+{
+    SetFlag(1);
+    int hidden = ShowCursor(false);
+    bool visibleWhileAsked = false;
+    Factory.Password.OnAsk = [&] { visibleWhileAsked = Backend->CursorVisible(); };
+    Factory.Password.Answers = { "autumn-1" };
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_TRUE(visibleWhileAsked);
+    EXPECT_FALSE(Backend->CursorVisible());
+
+    setenv("LEAFSAVER_SYSDIR", Directory.c_str(), 1);
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(ShowCursor(false), hidden - 1);
+}
+
+TEST_F(SaverPasswordTest, DamagedRegistryFileCountsAsNoPassword)
+{
+    SetFlag(1);
+    std::ofstream(RegistryFileName(), std::ios::trunc) << "\x01\x02 this is not a registry file [[[\n";
+    setenv("LEAFSAVER_SYSDIR", FakeModules.c_str(), 1);
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(FakeLoads(), 0);
+}
+
+TEST_F(SaverPasswordTest, ChangeThroughTheProviderTakesEffect)
+{
+    ParentWindow = 4660;
+    Factory.Change.Answers = { TChangeAnswer { "autumn-1", "snow-5", "snow-5" } };
+    ChangeSaverPassword();
+    EXPECT_EQ(StoredPassword(), "snow-5");
+    EXPECT_EQ(Factory.Owners, (std::vector<HWND> { 4660 }));
+}
+
+TEST_F(SaverPasswordTest, ChangeWithoutTheModuleDoesNothing)
+{
+    ParentWindow = 4660;
+    setenv("LEAFSAVER_SYSDIR", Directory.c_str(), 1);
+    Factory.Change.Answers = { TChangeAnswer { "autumn-1", "snow-5", "snow-5" } };
+    ChangeSaverPassword();
+    EXPECT_EQ(StoredPassword(), "autumn-1");
+    EXPECT_TRUE(Factory.Owners.empty());
+}
+
+TEST_F(SaverPasswordTest, ChangeWithAModuleLackingTheExportDoesNothing)
+{
+    ParentWindow = 4660;
+    setenv("LEAFSAVER_SYSDIR", FakeModules.c_str(), 1);
+    ChangeSaverPassword();
+    EXPECT_EQ(FakeLoads(), 1);
+    EXPECT_EQ(StoredPassword(), "autumn-1");
+}
+
+struct DirectoryCase {
+    const char* Given;
+    const char* Expected;
+};
+
+class SystemDirectoryTable : public ::testing::TestWithParam<DirectoryCase> { };
+
+TEST_P(SystemDirectoryTable, EndsWithExactlyOneSeparator)
+{
+    setenv("LEAFSAVER_SYSDIR", GetParam().Given, 1);
+    EXPECT_EQ(SystemDirectory(), GetParam().Expected);
+    unsetenv("LEAFSAVER_SYSDIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, SystemDirectoryTable,
+    ::testing::Values(DirectoryCase { "/opt/leafsaver/lib", "/opt/leafsaver/lib/" },
+        DirectoryCase { "/opt/leafsaver/lib/", "/opt/leafsaver/lib/" }, DirectoryCase { "/", "/" }));
+
+TEST(SystemDirectory, LongerThanTheClassicBufferIsNotCut)
+{
+    std::string deep = "/" + std::string(300, 'd');
+    setenv("LEAFSAVER_SYSDIR", deep.c_str(), 1);
+    EXPECT_EQ(SystemDirectory(), deep + "/");
+    unsetenv("LEAFSAVER_SYSDIR");
+}
+
+} // namespace
