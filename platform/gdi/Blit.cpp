@@ -16,6 +16,9 @@ namespace {
 
 enum TFormat { Fmt1 = 0, Fmt8 = 1, Fmt32 = 2 };
 enum TOp { OpCopy = 0, OpAnd = 1, OpOr = 2, OpXor = 3 };
+// How destination pixels find their source: one to one left to right, one to one mirrored, or
+// through a table (stretching).
+enum TSampling { Forward = 0, Backward = 1, Mapped = 2 };
 
 int FormatIndex(TPixelFormat format)
 {
@@ -129,21 +132,22 @@ template <int D, int Op> void Store(uint8_t* row, int x, uint32_t value)
     }
 }
 
-// One destination row: w pixels from dx, source pixels from sx on (Mapped false) or at xmap[k].
+// One destination row: w pixels from dx; source pixels from sx on (Forward), from sx down
+// (Backward) or at xmap[k] (Mapped).
 using TRowKernel = void (*)(uint8_t* dst, int dx, const uint8_t* src, int sx, const int* xmap, int w, TBlitContext& c);
 
-template <int S, int D, int Op, bool Mapped>
+template <int S, int D, int Op, int Sampling>
 void RowKernel(uint8_t* dst, int dx, const uint8_t* src, int sx, const int* xmap, int w, TBlitContext& c)
 {
-    if constexpr (!Mapped && S == D && Op == OpCopy && D != Fmt1) {
+    if constexpr (Sampling == Forward && S == D && Op == OpCopy && D != Fmt1) {
         constexpr int bytes = D == Fmt32 ? 4 : 1;
         std::memmove(dst + size_t(dx) * bytes, src + size_t(sx) * bytes, size_t(w) * bytes);
-    } else if constexpr (!Mapped && D == Fmt32 && S == Fmt32) {
+    } else if constexpr (Sampling == Forward && D == Fmt32 && S == Fmt32) {
         uint32_t* d = reinterpret_cast<uint32_t*>(dst) + dx;
         const uint32_t* s = reinterpret_cast<const uint32_t*>(src) + sx;
         for (int k = 0; k < w; ++k)
             d[k] = Combine<Op>(d[k], s[k]);
-    } else if constexpr (!Mapped && D == Fmt32 && S == Fmt1) {
+    } else if constexpr (Sampling == Forward && D == Fmt32 && S == Fmt1) {
         // Eight pixels per source byte once aligned.
         uint32_t* d = reinterpret_cast<uint32_t*>(dst) + dx;
         const uint32_t lut[2] = { c.Lut32[0], c.Lut32[1] };
@@ -159,23 +163,23 @@ void RowKernel(uint8_t* dst, int dx, const uint8_t* src, int sx, const int* xmap
             d[k] = Combine<Op>(d[k], lut[ReadBit(src, sx + k)]);
     } else {
         for (int k = 0; k < w; ++k) {
-            const int x = Mapped ? xmap[k] : sx + k;
+            const int x = Sampling == Mapped ? xmap[k] : Sampling == Backward ? sx - k : sx + k;
             Store<D, Op>(dst, dx + k, Convert<S, D>(ReadSource<S>(src, x), c));
         }
     }
 }
 
-constexpr int KernelIndex(int s, int d, int op, bool mapped)
+constexpr int KernelIndex(int s, int d, int op, int sampling)
 {
-    return ((s * 3 + d) * 4 + op) * 2 + (mapped ? 1 : 0);
+    return ((s * 3 + d) * 4 + op) * 3 + sampling;
 }
 
 template <size_t... I> constexpr std::array<TRowKernel, sizeof...(I)> MakeKernels(std::index_sequence<I...>)
 {
-    return { &RowKernel<int(I / 24), int(I / 8 % 3), int(I / 2 % 4), (I % 2) == 1>... };
+    return { &RowKernel<int(I / 36), int(I / 12 % 3), int(I / 3 % 4), int(I % 3)>... };
 }
 
-constexpr auto Kernels = MakeKernels(std::make_index_sequence<72>());
+constexpr auto Kernels = MakeKernels(std::make_index_sequence<108>());
 
 void PrepareContext(TBlitContext& c, int s, int d, const TBitmap& source, const TCanvas& sourceCanvas,
     const TBitmap& dest, const TCanvas& destCanvas)
@@ -246,9 +250,37 @@ int64_t SourceOf(int64_t i, int64_t n, int64_t s, int64_t m, bool mirror)
 struct TAxis {
     int First = 0;
     int Last = 0;
-    bool Unit = false; // source = First's source + offset, no table
-    int SourceFirst = 0;
-    std::vector<int>* Map = nullptr;
+    TSampling Sampling = Forward;
+    int SourceFirst = 0; // the source of First
+    const std::vector<int>* Map = nullptr; // Mapped: the source of each pixel from First
+
+    int SourceOf(int p) const
+    {
+        switch (Sampling) {
+        case Forward:
+            return SourceFirst + (p - First);
+        case Backward:
+            return SourceFirst - (p - First);
+        case Mapped:
+            break;
+        }
+        return (*Map)[size_t(p - First)];
+    }
+    // The source span the axis reads, [low, high).
+    std::pair<int, int> SourceSpan() const
+    {
+        const int count = Last - First;
+        switch (Sampling) {
+        case Forward:
+            return { SourceFirst, SourceFirst + count };
+        case Backward:
+            return { SourceFirst - count + 1, SourceFirst + 1 };
+        case Mapped:
+            break;
+        }
+        const auto [low, high] = std::minmax_element(Map->begin(), Map->end());
+        return { *low, *high + 1 };
+    }
 };
 
 // dest: normalised destination span [d0, d0 + n) in device coordinates, visible part
@@ -257,14 +289,22 @@ bool ClipAxis(int64_t d0, int64_t n, int64_t v0, int64_t v1, int64_t s0, int64_t
     std::vector<int>& map, TAxis& axis)
 {
     if (n == m && !mirror) {
-        const int64_t first = std::max({ v0, d0 + (r0 - s0) });
-        const int64_t last = std::min({ v1, d0 + (r1 - s0) });
+        // source = s0 + (p - d0)
+        const int64_t first = std::max(v0, d0 + (r0 - s0));
+        const int64_t last = std::min(v1, d0 + (r1 - s0));
         if (first >= last)
             return false;
-        axis.First = int(first);
-        axis.Last = int(last);
-        axis.Unit = true;
-        axis.SourceFirst = int(s0 + (first - d0));
+        axis = { int(first), int(last), Forward, int(s0 + (first - d0)), nullptr };
+        return true;
+    }
+    if (n == m) {
+        // source = s0 + (d0 + n - 1 - p)
+        const int64_t top = s0 + d0 + n - 1;
+        const int64_t first = std::max(v0, top - r1 + 1);
+        const int64_t last = std::min(v1, top - r0 + 1);
+        if (first >= last)
+            return false;
+        axis = { int(first), int(last), Backward, int(top - first), nullptr };
         return true;
     }
     map.clear();
@@ -281,11 +321,7 @@ bool ClipAxis(int64_t d0, int64_t n, int64_t v0, int64_t v1, int64_t s0, int64_t
     }
     if (first >= last)
         return false;
-    axis.First = int(first);
-    axis.Last = int(last);
-    axis.Unit = false;
-    axis.SourceFirst = map.front();
-    axis.Map = &map;
+    axis = { int(first), int(last), Mapped, map.front(), &map };
     return true;
 }
 
@@ -390,9 +426,7 @@ bool StretchBlt(TCanvas* dest, int x, int y, int w, int h, TCanvas* source, int 
     int sourceFirstRow = 0;
     std::vector<uint32_t> snapshot;
     if (&src == &target) {
-        const int top = rows.Unit ? rows.SourceFirst : *std::min_element(rowMap.begin(), rowMap.end());
-        const int bottom = (rows.Unit ? rows.SourceFirst + rows.Last - rows.First
-                                      : *std::max_element(rowMap.begin(), rowMap.end()) + 1);
+        const auto [top, bottom] = rows.SourceSpan();
         if (top < changed.Bottom && bottom > changed.Top) {
             const size_t stride = size_t(src.Stride());
             snapshot.resize(stride * size_t(bottom - top) / 4);
@@ -406,12 +440,12 @@ bool StretchBlt(TCanvas* dest, int x, int y, int w, int h, TCanvas* source, int 
     const int d = FormatIndex(target.PixelFormat());
     TBlitContext context;
     PrepareContext(context, s, d, src, *source, target, *dest);
-    const TRowKernel kernel = Kernels[size_t(KernelIndex(s, d, info.Op, !columns.Unit))];
-    const int* xmap = columns.Unit ? nullptr : columnMap.data();
+    const TRowKernel kernel = Kernels[size_t(KernelIndex(s, d, info.Op, columns.Sampling))];
+    const int* xmap = columns.Sampling == Mapped ? columnMap.data() : nullptr;
     const int width = changed.Width();
     const size_t stride = size_t(src.Stride());
     for (int row = rows.First; row < rows.Last; ++row) {
-        const int sourceRow = rows.Unit ? rows.SourceFirst + (row - rows.First) : rowMap[size_t(row - rows.First)];
+        const int sourceRow = rows.SourceOf(row);
         const uint8_t* srcRow = sourceBits + size_t(sourceRow - sourceFirstRow) * stride;
         kernel(target.ScanLine(row), changed.Left, srcRow, columns.SourceFirst, xmap, width, context);
     }
