@@ -13,6 +13,22 @@
 
 namespace {
 
+// Swallows what is written and counts it.
+class TCountingStream : public TStream {
+public:
+    size_t Read(void*, size_t) override { return 0; }
+    size_t Write(const void*, size_t count) override
+    {
+        FCount += count;
+        return count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return static_cast<int64_t>(FCount); }
+    size_t Count() const { return FCount; }
+
+private:
+    size_t FCount = 0;
+};
+
 class TFormWriter {
 public:
     explicit TFormWriter(TStream& stream)
@@ -198,11 +214,13 @@ private:
 
 } // namespace
 
-// The form is composed in memory first, so a tree that cannot be written leaves the
-// destination untouched.
+// A first pass over a stream that only counts checks the whole tree, so that a tree that
+// cannot be written leaves the destination untouched; the second pass writes.
 void WriteStoredForm(TStream& stream, const TFormObject& form)
 {
-    TMemoryStream buffer;
-    TFormWriter(buffer).WriteRoot(form);
-    stream.WriteBuffer(buffer.Bytes().data(), buffer.Bytes().size());
+    TCountingStream counter;
+    TFormWriter(counter).WriteRoot(form);
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream))
+        memory->Bytes().reserve(static_cast<size_t>(memory->Position()) + counter.Count());
+    TFormWriter(stream).WriteRoot(form);
 }
