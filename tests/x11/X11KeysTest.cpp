@@ -2,7 +2,6 @@
 // gtest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
-#include "platform/ui/x11/X11DoubleClick.h"
 #include "platform/ui/x11/X11Keys.h"
 
 #include <X11/keysym.h>
@@ -83,42 +82,5 @@ std::string CaseName(const testing::TestParamInfo<TKeyCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, KeyTable, testing::ValuesIn(KeyCases), CaseName);
-
-TEST(KeyLParam, CarriesScanCodeAltPreviousStateAndTransition)
-{
-    // keycode 38 is scan code 30 on the usual evdev layout
-    EXPECT_EQ(KeyMessageLParam(38, false, false, false), 0x001E0001u);
-    EXPECT_EQ(KeyMessageLParam(38, true, false, false), 0x201E0001u);
-    EXPECT_EQ(KeyMessageLParam(38, false, true, false), 0x401E0001u);
-    EXPECT_EQ(KeyMessageLParam(38, true, true, true), 0xE01E0001u);
-}
-
-struct TClickCase {
-    const char* Name;
-    unsigned long Window;
-    unsigned Button;
-    int X;
-    int Y;
-    uint64_t Time;
-    bool Double;
-};
-
-TEST(DoubleClick, FollowsTimeDistanceButtonAndWindow)
-{
-    // One sequence of presses; each row says whether that press completes a double click.
-    const TClickCase presses[] = {
-        { "first press", 1, 1, 10, 10, 1000, false },
-        { "second close and soon", 1, 1, 12, 8, 1400, true },
-        { "third starts over", 1, 1, 12, 8, 1500, false },
-        { "too far away", 1, 1, 15, 8, 1600, false },
-        { "too late", 1, 1, 15, 8, 2101, false },
-        { "other button", 1, 3, 15, 8, 2200, false },
-        { "other window", 2, 3, 15, 8, 2300, false },
-        { "exactly at the limit", 2, 3, 17, 10, 2800, true },
-    };
-    TX11DoubleClick detector;
-    for (const TClickCase& p : presses)
-        EXPECT_EQ(detector.Press(p.Window, p.Button, p.X, p.Y, p.Time), p.Double) << p.Name;
-}
 
 } // namespace

@@ -75,11 +75,9 @@ TX11Capture CaptureScreen(TX11Display& display)
     return CaptureDrawable(display, display.Root(), 0, 0, display.ScreenWidth(), display.ScreenHeight());
 }
 
-void CopyCapture(const TX11Capture& capture, const TX11Pixels& target)
+void CopyCapture(const TX11Capture& capture, uint8_t* target, int stride)
 {
-    int width = std::min(capture.Width, target.Width);
-    int height = std::min(capture.Height, target.Height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(target.Data + size_t(y) * size_t(target.Stride),
-            capture.Pixels.data() + size_t(y) * size_t(capture.Width), size_t(width) * 4);
+    for (int y = 0; y < capture.Height; ++y)
+        std::memcpy(target + size_t(y) * size_t(stride), capture.Pixels.data() + size_t(y) * size_t(capture.Width),
+            size_t(capture.Width) * 4);
 }

@@ -27,5 +27,5 @@ TX11Capture CaptureDrawable(TX11Display& display, Drawable drawable, int x, int 
 // The whole screen.
 TX11Capture CaptureScreen(TX11Display& display);
 
-// Copies a capture into a 32-bit pixel view of the same or larger size, at (0, 0).
-void CopyCapture(const TX11Capture& capture, const TX11Pixels& target);
+// Copies a capture into 32-bit rows (stride bytes apart) of at least its size, at (0, 0).
+void CopyCapture(const TX11Capture& capture, uint8_t* target, int stride);

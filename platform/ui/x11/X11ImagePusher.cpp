@@ -54,9 +54,11 @@ void TX11ImagePusher::Push(const TX11Pixels& source, TRect rect)
             unsigned(rect.Height()), False);
         return;
     }
-    // The image borrows the caller's rows; Xlib copies them into the request.
+    // The image borrows the caller's rows (XPutImage only reads them) and Xlib copies them
+    // into the request.
     XImage* image = XCreateImage(dpy, FDisplay.ScreenVisual(), unsigned(FDisplay.Depth()), ZPixmap, 0,
-        reinterpret_cast<char*>(source.Data), unsigned(source.Width), unsigned(source.Height), 32, source.Stride);
+        const_cast<char*>(reinterpret_cast<const char*>(source.Data)), unsigned(source.Width), unsigned(source.Height),
+        32, source.Stride);
     if (!image)
         throw Exception("Cannot describe the image to the X server");
     XPutImage(dpy, FTarget, FGC, image, rect.Left, rect.Top, rect.Left, rect.Top, unsigned(rect.Width()),

@@ -20,7 +20,7 @@ class TX11ShmImage;
 
 // A view of 32-bit pixels owned by someone else.
 struct TX11Pixels {
-    uint8_t* Data = nullptr;
+    const uint8_t* Data = nullptr;
     int Width = 0;
     int Height = 0;
     int Stride = 0; // bytes between rows

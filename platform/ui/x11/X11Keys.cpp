@@ -169,19 +169,6 @@ TX11KeyTranslation TranslateKey(KeySym unshifted, KeySym translated, std::string
     return result;
 }
 
-uint32_t KeyMessageLParam(unsigned keycode, bool altDown, bool wasDown, bool released)
-{
-    uint32_t scan = keycode >= 8 ? (keycode - 8) & 0xFF : 0;
-    uint32_t lParam = 1 | (scan << 16);
-    if (altDown)
-        lParam |= 1u << 29;
-    if (wasDown)
-        lParam |= 1u << 30;
-    if (released)
-        lParam |= 1u << 31;
-    return lParam;
-}
-
 TX11KeyTranslation TranslateKeyEvent(XKeyEvent& event)
 {
     KeySym unshifted = XLookupKeysym(&event, 0);

@@ -25,9 +25,5 @@ TX11KeyTranslation TranslateKey(KeySym unshifted, KeySym translated, std::string
 // The virtual-key code alone (0 when none).
 uint32_t VirtualKeyFromKeySym(KeySym sym);
 
-// lParam of a key message: repeat count 1, the scan code (X keycode − 8), bit 29 while Alt is
-// held, bit 30 when the key was down before, bit 31 on release.
-uint32_t KeyMessageLParam(unsigned keycode, bool altDown, bool wasDown, bool released);
-
 // Reads the whole translation from a KeyPress or KeyRelease event.
 TX11KeyTranslation TranslateKeyEvent(XKeyEvent& event);

@@ -42,9 +42,9 @@ TX11Messenger::~TX11Messenger()
     XDestroyWindow(FDisplay.Handle(), FReplyWindow);
 }
 
-void TX11Messenger::Accept(Window window, uint32_t message)
+void TX11Messenger::AcceptRange(Window window, uint32_t first, uint32_t last)
 {
-    FAccepted[window].insert(message);
+    FAccepted[window].emplace_back(first, last);
 }
 
 void TX11Messenger::Forget(Window window)
@@ -55,7 +55,12 @@ void TX11Messenger::Forget(Window window)
 bool TX11Messenger::Accepts(Window window, uint32_t message) const
 {
     auto it = FAccepted.find(window);
-    return it != FAccepted.end() && it->second.count(message) != 0;
+    if (it == FAccepted.end())
+        return false;
+    for (const auto& [first, last] : it->second)
+        if (message >= first && message <= last)
+            return true;
+    return false;
 }
 
 bool TX11Messenger::SendRequest(const TX11Request& request)

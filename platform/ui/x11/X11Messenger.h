@@ -23,7 +23,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
+#include <utility>
+#include <vector>
 
 class TX11Display;
 
@@ -52,7 +53,8 @@ public:
     TX11Messenger& operator=(const TX11Messenger&) = delete;
 
     // Our windows and the message numbers each takes from other programs.
-    void Accept(Window window, uint32_t message);
+    void Accept(Window window, uint32_t message) { AcceptRange(window, message, message); }
+    void AcceptRange(Window window, uint32_t first, uint32_t last);
     void Forget(Window window);
     bool Accepts(Window window, uint32_t message) const;
 
@@ -90,5 +92,5 @@ private:
     Atom FReplyAtom;
     Window FReplyWindow;
     uint32_t FNextSequence = 1;
-    std::map<Window, std::set<uint32_t>> FAccepted;
+    std::map<Window, std::vector<std::pair<uint32_t, uint32_t>>> FAccepted;
 };

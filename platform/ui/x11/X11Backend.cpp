@@ -1,0 +1,594 @@
+#include "platform/ui/x11/X11Backend.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/BackendEvents.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/x11/X11ActiveWindow.h"
+#include "platform/ui/x11/X11BackendFactory.h"
+#include "platform/ui/x11/X11Capture.h"
+#include "platform/ui/x11/X11FindWindow.h"
+#include "platform/ui/x11/X11Grabs.h"
+#include "platform/ui/x11/X11Keys.h"
+#include "platform/ui/x11/X11MessageBox.h"
+
+#include <X11/XKBlib.h>
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+
+#include <poll.h>
+
+namespace {
+
+constexpr uint32_t FirstApplicationMessage = 0x0400; // WM_USER
+constexpr uint32_t LastApplicationMessage = 0x7FFF;
+constexpr uint32_t FirstRegisteredMessage = 0xC000;
+constexpr uint32_t LastRegisteredMessage = 0xFFFF;
+
+bool IsFramelessPopup(DWORD style)
+{
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && !(style & (WS_THICKFRAME | WS_DLGFRAME));
+}
+
+} // namespace
+
+std::unique_ptr<TWindowBackend> CreateX11Backend(const std::string& displayName)
+{
+    return std::make_unique<TX11Backend>(displayName.empty() ? nullptr : displayName.c_str());
+}
+
+TX11Backend::TX11Backend(const char* displayName)
+    : FDisplay(std::make_unique<TX11Display>(displayName))
+    , FCursor(std::make_unique<TX11Cursor>(*FDisplay))
+    , FMessenger(std::make_unique<TX11Messenger>(*FDisplay))
+    , FStart(std::chrono::steady_clock::now())
+{
+    FHasWindowManager = HasEwmhWindowManager(*FDisplay);
+    // Held keys repeat as presses only, so a repeat is not mistaken for a release.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(FDisplay->Handle(), True, &supported);
+    FMessenger->OnPosted = [this](const TX11Request& request) {
+        if (HWND window = HandleOf(request.Target))
+            PostMessage(window, request.Message, WPARAM(request.WParam), LPARAM(int32_t(request.LParam)));
+    };
+    FMessenger->OnSent = [this](const TX11Request& request) -> int32_t {
+        HWND window = HandleOf(request.Target);
+        if (!window)
+            return 0;
+        return int32_t(SendMessage(window, request.Message, WPARAM(request.WParam), LPARAM(int32_t(request.LParam))));
+    };
+}
+
+TX11Backend::~TX11Backend()
+{
+    if (FScreenSaverRunning)
+        SetScreenSaverRunning(false);
+    FWindows.clear();
+    FMessenger.reset();
+    for (auto& [shape, cursor] : FShapes)
+        XFreeCursor(FDisplay->Handle(), cursor);
+    FCursor.reset();
+    FDisplay->Sync();
+}
+
+TX11Backend::TNative* TX11Backend::Find(HWND window)
+{
+    auto it = FWindows.find(window);
+    return it == FWindows.end() ? nullptr : &it->second;
+}
+
+const TX11Backend::TNative* TX11Backend::Find(HWND window) const
+{
+    auto it = FWindows.find(window);
+    return it == FWindows.end() ? nullptr : &it->second;
+}
+
+Window TX11Backend::NativeId(HWND window) const
+{
+    const TNative* native = Find(window);
+    return native ? native->XWindow->Id() : 0;
+}
+
+HWND TX11Backend::HandleOf(Window native) const
+{
+    auto it = FByNative.find(native);
+    return it == FByNative.end() ? 0 : it->second;
+}
+
+TFrameInsets TX11Backend::FrameInsets(DWORD style, DWORD exStyle) const
+{
+    // The same frame as the headless screen, so that forms lay out alike on both; the window
+    // manager draws its own frame outside the client area.
+    int border = 0;
+    if (style & WS_THICKFRAME)
+        border = 4;
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        border = 3;
+    else if (style & WS_BORDER)
+        border = 1;
+    int caption = (style & WS_CAPTION) == WS_CAPTION ? 18 : 0;
+    return { border, border + caption, border, border };
+}
+
+TRect TX11Backend::ClientRectOnScreen(const TNativeWindowInfo& info) const
+{
+    TFrameInsets in = FrameInsets(info.Style, info.ExStyle);
+    const TRect& r = info.WindowRect;
+    return { r.Left + in.Left, r.Top + in.Top, std::max(r.Left + in.Left + 1, r.Right - in.Right),
+        std::max(r.Top + in.Top + 1, r.Bottom - in.Bottom) };
+}
+
+TX11Placement TX11Backend::PlacementFor(const TNativeWindowInfo& info) const
+{
+    TX11Placement placement = TX11Placement::Normal;
+    if (info.ForeignParent)
+        return placement;
+    if (IsFramelessPopup(info.Style)) {
+        placement = placement | TX11Placement::OverrideRedirect | TX11Placement::NoDecorations;
+        TRect r = info.WindowRect;
+        if (r.Left <= 0 && r.Top <= 0 && r.Right >= FDisplay->ScreenWidth() && r.Bottom >= FDisplay->ScreenHeight())
+            placement = placement | TX11Placement::FullScreen;
+    } else if ((info.Style & WS_CAPTION) != WS_CAPTION) {
+        placement = placement | TX11Placement::NoDecorations;
+    }
+    if (info.ExStyle & WS_EX_TOPMOST)
+        placement = placement | TX11Placement::Topmost;
+    return placement;
+}
+
+void TX11Backend::CreateNativeWindow(HWND window, const TNativeWindowInfo& info)
+{
+    TX11WindowParams params;
+    params.ClassName = info.ClassName;
+    params.Caption = info.Title;
+    params.Placement = PlacementFor(info);
+    params.Parent = Window(info.ForeignParent);
+    params.Bounds = ClientRectOnScreen(info);
+    TNative native;
+    native.Info = info;
+    native.XWindow = std::make_unique<TX11Window>(*FDisplay, params);
+    native.Pusher = std::make_unique<TX11ImagePusher>(*FDisplay, native.XWindow->Id());
+    Window id = native.XWindow->Id();
+    FMessenger->AcceptRange(id, FirstApplicationMessage, LastApplicationMessage);
+    FMessenger->AcceptRange(id, FirstRegisteredMessage, LastRegisteredMessage);
+    FByNative[id] = window;
+    FWindows[window] = std::move(native);
+    ApplyCursor(id);
+}
+
+void TX11Backend::DestroyNativeWindow(HWND window)
+{
+    TNative* native = Find(window);
+    if (!native)
+        return;
+    Window id = native->XWindow->Id();
+    FMessenger->Forget(id);
+    FByNative.erase(id);
+    FWindows.erase(window);
+    FDisplay->Flush();
+}
+
+void TX11Backend::ShowNativeWindow(HWND window, bool visible)
+{
+    TNative* native = Find(window);
+    if (!native)
+        return;
+    if (visible) {
+        native->XWindow->Show();
+        // Override-redirect windows get no focus from a window manager: they take it when
+        // mapped (see MapNotify).
+    } else {
+        native->XWindow->Hide();
+    }
+    FDisplay->Flush();
+}
+
+void TX11Backend::MoveNativeWindow(HWND window, const TRect& windowRect)
+{
+    TNative* native = Find(window);
+    if (!native)
+        return;
+    native->Info.WindowRect = windowRect;
+    native->XWindow->SetBounds(ClientRectOnScreen(native->Info));
+    FDisplay->Flush();
+}
+
+void TX11Backend::SetNativeTitle(HWND window, const std::string& title)
+{
+    if (TNative* native = Find(window)) {
+        native->Info.Title = title;
+        native->XWindow->SetCaption(title);
+        FDisplay->Flush();
+    }
+}
+
+void TX11Backend::SetNativeStyle(HWND window, DWORD style, DWORD exStyle)
+{
+    TNative* native = Find(window);
+    if (!native)
+        return;
+    native->Info.Style = style;
+    native->Info.ExStyle = exStyle;
+    // Override-redirect cannot change on a mapped window in a way window managers follow;
+    // the window-manager states can.
+    TX11Placement wanted = PlacementFor(native->Info);
+    TX11Placement keep = TX11Placement(unsigned(native->XWindow->Params().Placement)
+        & unsigned(TX11Placement::OverrideRedirect | TX11Placement::NoDecorations));
+    native->XWindow->SetPlacement(
+        keep | TX11Placement(unsigned(wanted) & unsigned(TX11Placement::Topmost | TX11Placement::FullScreen)));
+    native->XWindow->SetBounds(ClientRectOnScreen(native->Info));
+    FDisplay->Flush();
+}
+
+void TX11Backend::RaiseNativeWindow(HWND window)
+{
+    if (TNative* native = Find(window)) {
+        native->XWindow->Raise();
+        FDisplay->Flush();
+    }
+}
+
+void TX11Backend::PushRect(HWND window, const TBitmap& backing, const TRect& rect)
+{
+    TNative* native = Find(window);
+    if (!native || backing.PixelFormat() != TPixelFormat::pf32bit || backing.Empty())
+        return;
+    TX11Pixels pixels { backing.ScanLine(0), backing.Width(), backing.Height(), backing.Stride() };
+    native->Pusher->Push(pixels, rect);
+    // Sent now, so the pixels are on their way before this dispatch ends.
+    FDisplay->Flush();
+}
+
+uint32_t TX11Backend::TickCount() const
+{
+    auto elapsed = std::chrono::steady_clock::now() - FStart;
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void TX11Backend::ProcessPendingEvents()
+{
+    Display* dpy = FDisplay->Handle();
+    while (XPending(dpy)) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        HandleEvent(event);
+    }
+}
+
+void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
+{
+    FCursorCache.reset();
+    FDisplay->Flush();
+    if (XPending(FDisplay->Handle())) {
+        ProcessPendingEvents();
+        return;
+    }
+    int timeout = -1;
+    if (until) {
+        int64_t left = int64_t(*until) - int64_t(TickCount());
+        if (left <= 0)
+            return;
+        timeout = int(std::min<int64_t>(left, 1 << 30));
+    }
+    pollfd fd { FDisplay->Fd(), POLLIN, 0 };
+    poll(&fd, 1, timeout);
+    ProcessPendingEvents();
+}
+
+void TX11Backend::HandleEvent(XEvent& event)
+{
+    Display* dpy = FDisplay->Handle();
+    if (event.type == ClientMessage) {
+        if (FMessenger->HandleEvent(event.xclient))
+            return;
+        if (HWND window = HandleOf(event.xclient.window); window
+            && event.xclient.message_type == FDisplay->Intern("WM_PROTOCOLS")
+            && Atom(event.xclient.data.l[0]) == FDisplay->Intern("WM_DELETE_WINDOW"))
+            BackendCloseRequest(window);
+        return;
+    }
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    HWND window = HandleOf(event.xany.window);
+    TNative* native = Find(window);
+    if (!native)
+        return;
+    switch (event.type) {
+    case Expose: {
+        const XExposeEvent& e = event.xexpose;
+        BackendExpose(window, Bounds(e.x, e.y, e.width, e.height));
+        break;
+    }
+    case KeyPress:
+    case KeyRelease:
+        HandleKey(event.xkey, event.type == KeyPress);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        HandleButton(event.xbutton, event.type == ButtonPress);
+        break;
+    case MotionNotify:
+        // Only the latest position of a burst matters.
+        while (XCheckTypedWindowEvent(dpy, event.xany.window, MotionNotify, &event)) { }
+        FCursorCache = TPoint { event.xmotion.x_root, event.xmotion.y_root };
+        BackendMouse(TMouseAction::Move, TMouseKey::Left, *FCursorCache);
+        break;
+    case FocusIn:
+        // Drop-down lists and menus are override-redirect popups: they never take activation
+        // from the dialog they belong to.
+        if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab && GetActiveWindow() != window
+            && (!IsFramelessPopup(native->Info.Style)
+                || HasPlacement(native->XWindow->Params().Placement, TX11Placement::FullScreen)))
+            SetActiveWindow(window);
+        break;
+    case MapNotify: {
+        native->XWindow->SetMapped(true);
+        // No window manager gives focus to an override-redirect window, nor to anything when
+        // there is no window manager: the full-screen scene, and the active window of ours
+        // on a bare server, take it themselves.
+        TX11Placement placement = native->XWindow->Params().Placement;
+        bool fullScreenPopup = HasPlacement(placement, TX11Placement::OverrideRedirect)
+            && HasPlacement(placement, TX11Placement::FullScreen);
+        if (!native->Info.ForeignParent && (fullScreenPopup || (!FHasWindowManager && GetActiveWindow() == window))) {
+            TX11ErrorTrap trap(dpy);
+            XSetInputFocus(dpy, native->XWindow->Id(), RevertToParent, CurrentTime);
+        }
+        if (FScreenSaverRunning && !InputGrabbed())
+            TakeGrabs();
+        break;
+    }
+    case UnmapNotify:
+        native->XWindow->SetMapped(false);
+        break;
+    case ConfigureNotify:
+        HandleConfigure(window, *native);
+        break;
+    default:
+        break;
+    }
+}
+
+void TX11Backend::HandleKey(XKeyEvent& event, bool down)
+{
+    TX11KeyTranslation key = TranslateKeyEvent(event);
+    BackendKey(WORD(key.VirtualKey), down, key.Char > 0 ? uint32_t(key.Char) : 0);
+}
+
+void TX11Backend::HandleButton(const XButtonEvent& event, bool down)
+{
+    TMouseKey key;
+    switch (event.button) {
+    case Button1:
+        key = TMouseKey::Left;
+        break;
+    case Button2:
+        key = TMouseKey::Middle;
+        break;
+    case Button3:
+        key = TMouseKey::Right;
+        break;
+    default:
+        return; // wheel steps: nothing here uses them
+    }
+    FCursorCache = TPoint { event.x_root, event.y_root };
+    BackendMouse(down ? TMouseAction::Down : TMouseAction::Up, key, *FCursorCache);
+}
+
+void TX11Backend::HandleConfigure(HWND window, TNative& native)
+{
+    if (native.Info.ForeignParent)
+        return;
+    // Under a window manager the event speaks of the frame; ask where the client area is.
+    Window child = 0;
+    int x = 0, y = 0;
+    XWindowAttributes attrs;
+    Display* dpy = FDisplay->Handle();
+    if (!XGetWindowAttributes(dpy, native.XWindow->Id(), &attrs)
+        || !XTranslateCoordinates(dpy, native.XWindow->Id(), FDisplay->Root(), 0, 0, &x, &y, &child))
+        return;
+    TRect client = Bounds(x, y, attrs.width, attrs.height);
+    if (client == ClientRectOnScreen(native.Info))
+        return;
+    TFrameInsets in = FrameInsets(native.Info.Style, native.Info.ExStyle);
+    TRect windowRect { client.Left - in.Left, client.Top - in.Top, client.Right + in.Right, client.Bottom + in.Bottom };
+    native.Info.WindowRect = windowRect;
+    BackendWindowMoved(window, windowRect);
+}
+
+TPoint TX11Backend::CursorPos() const
+{
+    // Read once per wait: every queued message asks for it.
+    if (!FCursorCache)
+        FCursorCache = FCursor->Position();
+    return *FCursorCache;
+}
+
+void TX11Backend::SetCursorPos(TPoint p)
+{
+    FCursor->SetPosition(p);
+    FCursorCache = p;
+}
+
+void TX11Backend::ApplyCursor(Window window)
+{
+    bool hidden = !FCursorVisible || FCursorShape == 0;
+    if (hidden)
+        FCursor->Apply(window, true);
+    else if (FCursorShape == IDC_ARROW)
+        FCursor->Apply(window, false);
+    else
+        XDefineCursor(FDisplay->Handle(), window, ShapeCursor(FCursorShape));
+}
+
+Cursor TX11Backend::ShapeCursor(HCURSOR shape)
+{
+    auto it = FShapes.find(shape);
+    if (it != FShapes.end())
+        return it->second;
+    unsigned glyph = XC_left_ptr;
+    switch (shape) {
+    case IDC_IBEAM:
+        glyph = XC_xterm;
+        break;
+    case IDC_WAIT:
+        glyph = XC_watch;
+        break;
+    case IDC_CROSS:
+        glyph = XC_crosshair;
+        break;
+    case IDC_HAND:
+        glyph = XC_hand2;
+        break;
+    default:
+        break;
+    }
+    Cursor cursor = XCreateFontCursor(FDisplay->Handle(), glyph);
+    FShapes[shape] = cursor;
+    return cursor;
+}
+
+void TX11Backend::SetCursorVisible(bool visible)
+{
+    FCursorVisible = visible;
+    for (auto& [handle, native] : FWindows)
+        ApplyCursor(native.XWindow->Id());
+    if (InputGrabbed())
+        XChangeActivePointerGrab(FDisplay->Handle(), ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+            visible && FCursorShape != 0 ? None : FCursor->Invisible(), CurrentTime);
+    FDisplay->Flush();
+}
+
+void TX11Backend::SetCursorShape(HCURSOR cursor)
+{
+    FCursorShape = cursor;
+    SetCursorVisible(FCursorVisible);
+}
+
+TSize TX11Backend::ScreenSize() const
+{
+    return { FDisplay->ScreenWidth(), FDisplay->ScreenHeight() };
+}
+
+void TX11Backend::CaptureScreen(TBitmap& into)
+{
+    FDisplay->Flush();
+    TX11Capture capture = ::CaptureScreen(*FDisplay);
+    into.SetPixelFormat(TPixelFormat::pf32bit);
+    into.SetSize(capture.Width, capture.Height);
+    if (!into.Empty())
+        CopyCapture(capture, into.ScanLine(0), into.Stride());
+}
+
+HWND TX11Backend::ForegroundWindow() const
+{
+    Window active = ActiveX11Window(*FDisplay);
+    if (HWND ours = HandleOf(active))
+        return ours;
+    return HWND(active);
+}
+
+void TX11Backend::SetForegroundWindow(HWND window)
+{
+    Window target = NativeId(window);
+    if (!target && IsForeignWindow(window))
+        target = Window(window);
+    ActivateX11Window(*FDisplay, target);
+}
+
+void TX11Backend::Beep(UINT)
+{
+    XBell(FDisplay->Handle(), 0);
+}
+
+int TX11Backend::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
+{
+    return RunX11MessageBox(owner, text, caption, type);
+}
+
+HWND TX11Backend::FindForeignWindow(const std::string& className, const std::string& title)
+{
+    std::optional<std::string> wantClass, wantTitle;
+    if (!className.empty())
+        wantClass = className;
+    if (!title.empty())
+        wantTitle = title;
+    Window found = FindX11Window(*FDisplay, wantClass, wantTitle);
+    if (HWND ours = HandleOf(found))
+        return ours;
+    return HWND(found);
+}
+
+bool TX11Backend::IsForeignWindow(HWND window) const
+{
+    if (window == 0 || window > 0xFFFFFFFFu || HandleOf(Window(window)) || window == FMessenger->ReplyWindow())
+        return false;
+    XWindowAttributes attrs;
+    TX11ErrorTrap trap(FDisplay->Handle());
+    Status ok = XGetWindowAttributes(FDisplay->Handle(), Window(window), &attrs);
+    return ok && !trap.Failed();
+}
+
+std::optional<TRect> TX11Backend::ForeignWindowRect(HWND window) const
+{
+    if (!IsForeignWindow(window))
+        return std::nullopt;
+    Display* dpy = FDisplay->Handle();
+    TX11ErrorTrap trap(dpy);
+    XWindowAttributes attrs;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(dpy, Window(window), &attrs)
+        || !XTranslateCoordinates(dpy, Window(window), FDisplay->Root(), 0, 0, &x, &y, &child) || trap.Failed())
+        return std::nullopt;
+    return Bounds(x, y, attrs.width, attrs.height);
+}
+
+LRESULT TX11Backend::SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::optional<int32_t> answer = FMessenger->Send(Window(window), message, uint32_t(wParam), uint32_t(lParam));
+    return answer ? LRESULT(*answer) : 0;
+}
+
+bool TX11Backend::PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool sent = FMessenger->Post(Window(window), message, uint32_t(wParam), uint32_t(lParam));
+    FDisplay->Flush();
+    return sent;
+}
+
+void TX11Backend::TakeGrabs()
+{
+    // The window that covers the screen, else the active one of ours.
+    Window target = 0;
+    TSize screen = ScreenSize();
+    for (auto& [handle, native] : FWindows) {
+        TRect r = ClientRectOnScreen(native.Info);
+        if (native.XWindow->Mapped() && r.Left <= 0 && r.Top <= 0 && r.Right >= screen.cx && r.Bottom >= screen.cy)
+            target = native.XWindow->Id();
+    }
+    if (!target)
+        if (const TNative* active = Find(GetActiveWindow()); active && active->XWindow->Mapped())
+            target = active->XWindow->Id();
+    if (!target)
+        return; // taken at the MapNotify of the window
+    bool hidden = !FCursorVisible || FCursorShape == 0;
+    TX11GrabResult grab = GrabInput(*FDisplay, target, hidden ? FCursor->Invisible() : None);
+    FGrabbedKeyboard = grab.Keyboard;
+    FGrabbedPointer = grab.Pointer;
+}
+
+void TX11Backend::SetScreenSaverRunning(bool running)
+{
+    if (running == FScreenSaverRunning)
+        return;
+    FScreenSaverRunning = running;
+    SuspendServerScreenSaver(*FDisplay, running);
+    if (running) {
+        TakeGrabs();
+    } else {
+        UngrabInput(*FDisplay);
+        FGrabbedKeyboard = FGrabbedPointer = false;
+    }
+}

@@ -1,0 +1,114 @@
+// TX11Backend: the window layer's backend on a real X display.
+//
+// Each top-level window of ours is one X window of its client size, placed inside the frame
+// insets the window layer computes (the window manager draws its own frame around it);
+// its backing bitmap reaches the screen through TX11ImagePusher as each rectangle is pushed,
+// and an Expose pushes the exposed part again. Keys, pointer, focus and the window manager's
+// close request become the window layer's backend events; messages from other programs
+// become SendMessage/PostMessage to our top-level windows.
+//
+// Policies:
+// - A popup without caption or frame is override-redirect (menus, drop-down lists, the
+//   full-screen scene); WS_EX_TOPMOST asks for _NET_WM_STATE_ABOVE, a popup covering the
+//   whole screen for _NET_WM_STATE_FULLSCREEN as well.
+// - Other programs may send our top-level windows application messages (WM_USER to 0x7FFF)
+//   and registered ones (0xC000 to 0xFFFF), never the system's own (input, paint, close).
+// - A send to another program that does not answer within TX11Messenger::DefaultTimeout
+//   returns 0, as a send to a window that no longer exists does.
+// - While the screensaver runs (SetScreenSaverRunning) the window shown full screen holds the
+//   keyboard and pointer grabs, taken after it is mapped, and the server's saver is suspended.
+#pragma once
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/x11/X11Cursor.h"
+#include "platform/ui/x11/X11Display.h"
+#include "platform/ui/x11/X11ImagePusher.h"
+#include "platform/ui/x11/X11Messenger.h"
+#include "platform/ui/x11/X11Window.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+
+class TX11Backend : public TWindowBackend {
+public:
+    explicit TX11Backend(const char* displayName = nullptr);
+    ~TX11Backend() override;
+
+    TX11Display& Connection() { return *FDisplay; }
+    // The X window of one of our top-level windows, 0 when it has none.
+    Window NativeId(HWND window) const;
+    HWND HandleOf(Window native) const;
+
+    // The screensaver-running state: grabs and the server's saver (see above).
+    void SetScreenSaverRunning(bool running);
+    bool InputGrabbed() const { return FGrabbedKeyboard && FGrabbedPointer; }
+
+    // Handles every event that has arrived, without waiting.
+    void ProcessPendingEvents();
+
+    // TWindowBackend
+    void CreateNativeWindow(HWND window, const TNativeWindowInfo& info) override;
+    void DestroyNativeWindow(HWND window) override;
+    void ShowNativeWindow(HWND window, bool visible) override;
+    void MoveNativeWindow(HWND window, const TRect& windowRect) override;
+    void SetNativeTitle(HWND window, const std::string& title) override;
+    void SetNativeStyle(HWND window, DWORD style, DWORD exStyle) override;
+    void RaiseNativeWindow(HWND window) override;
+    void PushRect(HWND window, const TBitmap& backing, const TRect& rect) override;
+    TFrameInsets FrameInsets(DWORD style, DWORD exStyle) const override;
+    uint32_t TickCount() const override;
+    void WaitForEvents(std::optional<uint32_t> until) override;
+    TPoint CursorPos() const override;
+    void SetCursorPos(TPoint p) override;
+    void SetCursorVisible(bool visible) override;
+    void SetCursorShape(HCURSOR cursor) override;
+    TSize ScreenSize() const override;
+    void CaptureScreen(TBitmap& into) override;
+    HWND ForegroundWindow() const override;
+    void SetForegroundWindow(HWND window) override;
+    void Beep(UINT type) override;
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
+    HWND FindForeignWindow(const std::string& className, const std::string& title) override;
+    bool IsForeignWindow(HWND window) const override;
+    std::optional<TRect> ForeignWindowRect(HWND window) const override;
+    LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    struct TNative {
+        TNativeWindowInfo Info;
+        std::unique_ptr<TX11Window> XWindow;
+        std::unique_ptr<TX11ImagePusher> Pusher;
+    };
+
+    TNative* Find(HWND window);
+    const TNative* Find(HWND window) const;
+    TX11Placement PlacementFor(const TNativeWindowInfo& info) const;
+    TRect ClientRectOnScreen(const TNativeWindowInfo& info) const;
+    void HandleEvent(XEvent& event);
+    void HandleKey(XKeyEvent& event, bool down);
+    void HandleButton(const XButtonEvent& event, bool down);
+    void HandleConfigure(HWND window, TNative& native);
+    void ApplyCursor(Window window);
+    void TakeGrabs();
+    Cursor ShapeCursor(HCURSOR shape);
+
+    std::unique_ptr<TX11Display> FDisplay;
+    std::unique_ptr<TX11Cursor> FCursor;
+    std::unique_ptr<TX11Messenger> FMessenger;
+    std::map<HWND, TNative> FWindows;
+    std::map<Window, HWND> FByNative;
+    std::map<HCURSOR, Cursor> FShapes;
+    std::chrono::steady_clock::time_point FStart;
+    bool FCursorVisible = true;
+    HCURSOR FCursorShape = 32512; // IDC_ARROW
+    mutable std::optional<TPoint> FCursorCache;
+    bool FHasWindowManager = false;
+    bool FScreenSaverRunning = false;
+    bool FGrabbedKeyboard = false;
+    bool FGrabbedPointer = false;
+};

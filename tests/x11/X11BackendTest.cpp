@@ -1,0 +1,439 @@
+// The window layer on a real display: our windows' pixels after painting and after an
+// Expose, keys typed with XTest reaching an edit as characters, a button clicked, another
+// program finding our unmapped window and getting an answer, a window inside a foreign
+// window, the hidden cursor, the grabs, the close request and the message box.
+// gtest first: Xlib defines None and Bool as macros.
+#include <gtest/gtest.h>
+
+#include "XvfbServer.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/ui/BackendEvents.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/x11/X11Backend.h"
+#include "platform/ui/x11/X11Capture.h"
+#include "platform/ui/x11/X11Window.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr COLORREF Orange = RGB(230, 120, 20);
+constexpr COLORREF Brown = RGB(90, 50, 20);
+
+// Runs the message loop until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        MSG msg;
+        while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        WindowBackend().WaitForEvents(GetTickCount() + 20);
+    }
+}
+
+void PumpFor(std::chrono::milliseconds time)
+{
+    PumpUntil([] { return false; }, time);
+}
+
+// What the test windows saw.
+struct TLog {
+    std::string Text; // the edit's content
+    std::vector<std::pair<UINT, WPARAM>> Keys;
+    std::vector<LPARAM> KeyLParams;
+    int Clicks = 0;
+    int DoubleClicks = 0;
+    int Closes = 0;
+    std::vector<UINT> Received;
+};
+TLog Log;
+
+// A frame painted orange with a brown band at rows 20–39.
+LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Log.Received.push_back(message);
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, ps);
+        TRect client;
+        GetClientRect(window, client);
+        dc->BrushColor = Orange;
+        dc->FillRect(client);
+        dc->BrushColor = Brown;
+        dc->FillRect(Rect(0, 20, client.Right, 40));
+        EndPaint(window, ps);
+        return 0;
+    }
+    case WM_CLOSE:
+        ++Log.Closes;
+        return 0;
+    case WM_USER + 103:
+        return LRESULT(wParam) * 10 + lParam;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+// The edit: keeps what is typed; Backspace removes the last character.
+LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        Log.Keys.emplace_back(message, wParam);
+        Log.KeyLParams.push_back(lParam);
+        return 0;
+    case WM_CHAR:
+        if (wParam == 8) {
+            if (!Log.Text.empty())
+                Log.Text.pop_back();
+        } else {
+            Log.Text += char(wParam);
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(window);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetCapture(window);
+        return 0;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        ++Log.Clicks;
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        ++Log.DoubleClicks;
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+class X11Backend : public testing::Test {
+protected:
+    static void SetUpTestSuite() { Server = std::make_unique<TXvfbServer>(); }
+    static void TearDownTestSuite() { Server.reset(); }
+
+    void SetUp() override
+    {
+        Log = TLog {};
+        UseWindowBackend(std::make_unique<TX11Backend>());
+        struct TClass {
+            const char* Name;
+            LRESULT (*Proc)(HWND, UINT, WPARAM, LPARAM);
+            UINT Style;
+        };
+        const TClass classes[]
+            = { { "TFrame", FrameProc, 0 }, { "TEditTest", EditProc, 0 }, { "TButtonTest", ButtonProc, CS_DBLCLKS } };
+        for (const TClass& c : classes) {
+            WNDCLASS wc;
+            wc.lpszClassName = c.Name;
+            wc.lpfnWndProc = c.Proc;
+            wc.style = c.Style;
+            RegisterClass(wc);
+        }
+        Observer = std::make_unique<TX11Display>();
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : Peers)
+            EndProcess(pid);
+        ShutdownWindowSystem();
+        Observer.reset();
+    }
+
+    TX11Backend& Backend() { return static_cast<TX11Backend&>(WindowBackend()); }
+    TX11Capture Shot(const TRect& r)
+    {
+        return CaptureDrawable(*Observer, Observer->Root(), r.Left, r.Top, r.Width(), r.Height());
+    }
+
+    // The screen shows the frame painted by FrameProc at client origin (x, y), size w × h.
+    int WrongPixels(int x, int y, int w, int h)
+    {
+        TX11Capture shot = Shot(Bounds(x, y, w, h));
+        int wrong = 0;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                wrong += shot.At(col, row) != ColorToPixel(row >= 20 && row < 40 ? Brown : Orange);
+        return wrong;
+    }
+
+    void Key(KeySym sym, bool down)
+    {
+        KeyCode code = XKeysymToKeycode(Observer->Handle(), sym);
+        ASSERT_NE(code, 0) << sym;
+        XTestFakeKeyEvent(Observer->Handle(), code, down, CurrentTime);
+        Observer->Sync();
+    }
+    void Tap(KeySym sym)
+    {
+        Key(sym, true);
+        Key(sym, false);
+    }
+    void Click(int x, int y)
+    {
+        XTestFakeMotionEvent(Observer->Handle(), -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(Observer->Handle(), 1, True, CurrentTime);
+        XTestFakeButtonEvent(Observer->Handle(), 1, False, CurrentTime);
+        Observer->Sync();
+    }
+
+    static std::unique_ptr<TXvfbServer> Server;
+    std::unique_ptr<TX11Display> Observer;
+    std::vector<pid_t> Peers;
+};
+std::unique_ptr<TXvfbServer> X11Backend::Server;
+
+TEST_F(X11Backend, PaintedPixelsReachTheScreenAndComeBackAfterAnExpose)
+{
+    HWND frame = CreateWindowEx(0, "TFrame", "Frame", WS_POPUP | WS_VISIBLE, 100, 120, 160, 90, 0);
+    ASSERT_NE(frame, 0u);
+    EXPECT_TRUE(PumpUntil([&] { return WrongPixels(100, 120, 160, 90) == 0; }));
+
+    // Another program's window covers part of ours; when it goes, the server asks us to
+    // show that part again, and the backing bitmap provides it without a new paint.
+    TX11Window cover(*Observer, { "Cover", "Cover", Bounds(150, 100, 200, 80), TX11Placement::OverrideRedirect });
+    XSetWindowBackground(Observer->Handle(), cover.Id(), 0xFFFFFF);
+    cover.Show();
+    Observer->Sync();
+    ASSERT_TRUE(PumpUntil([&] { return Shot(Bounds(160, 130, 1, 1)).At(0, 0) == 0xFFFFFF; }));
+    size_t paintsBefore = std::count(Log.Received.begin(), Log.Received.end(), WM_PAINT);
+    cover.Hide();
+    Observer->Sync();
+    EXPECT_TRUE(PumpUntil([&] { return WrongPixels(100, 120, 160, 90) == 0; }));
+    EXPECT_EQ(std::count(Log.Received.begin(), Log.Received.end(), WM_PAINT), ptrdiff_t(paintsBefore));
+}
+
+TEST_F(X11Backend, WindowIsAnXWindowWithClassCaptionAndPlacement)
+{
+    HWND frame = CreateWindowEx(WS_EX_TOPMOST, "TFrame", "Tarnwick Autumn", WS_POPUP, 0, 0, 1024, 768, 0);
+    Window id = Backend().NativeId(frame);
+    ASSERT_NE(id, 0u);
+    XClassHint hint {};
+    ASSERT_TRUE(XGetClassHint(Observer->Handle(), id, &hint));
+    EXPECT_STREQ(hint.res_class, "TFrame");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(Observer->Handle(), id, &name));
+    EXPECT_STREQ(name, "Tarnwick Autumn");
+    XFree(name);
+    XWindowAttributes attrs;
+    XGetWindowAttributes(Observer->Handle(), id, &attrs);
+    EXPECT_TRUE(attrs.override_redirect); // a frameless popup: the window manager keeps out
+    EXPECT_EQ(attrs.map_state, IsUnmapped);
+    std::string title = "Tarnwick Autumn";
+    EXPECT_EQ(FindWindow(nullptr, &title), frame);
+}
+
+TEST_F(X11Backend, TypedKeysReachTheEditAsCharacters)
+{
+    HWND frame = CreateWindowEx(0, "TFrame", "Keys", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 200, 300, 120, 0);
+    HWND edit = CreateWindowEx(0, "TEditTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, frame);
+    SetFocus(edit);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(frame) && Observer && WrongPixels(203, 221, 20, 5) == 0; }));
+    XTestFakeMotionEvent(Observer->Handle(), -1, 250, 250, CurrentTime);
+
+    for (KeySym sym : { XK_1, XK_2, XK_a, XK_minus, XK_period, XK_BackSpace, XK_0, XK_Delete, XK_Home, XK_Left })
+        Tap(sym);
+    Key(XK_Shift_L, true);
+    Tap(XK_b);
+    Key(XK_Shift_L, false);
+    ASSERT_TRUE(PumpUntil([&] { return Log.Text.size() >= 6; }));
+    EXPECT_EQ(Log.Text, "12a-0B");
+
+    std::vector<WPARAM> vks;
+    for (auto [message, vk] : Log.Keys)
+        vks.push_back(vk);
+    EXPECT_EQ(vks,
+        (std::vector<WPARAM> { '1', '2', 'A', 0xBD, 0xBE, VK_BACK, '0', VK_DELETE, VK_HOME, VK_LEFT, VK_SHIFT, 'B' }));
+
+    // Alt held: the key arrives as a system key with bit 29 of lParam set; Ctrl+Alt keeps
+    // it an ordinary key, still with bit 29.
+    Log.Keys.clear();
+    Log.KeyLParams.clear();
+    Key(XK_Alt_L, true);
+    Tap(XK_x);
+    Key(XK_Control_L, true);
+    Tap(XK_s);
+    Key(XK_Control_L, false);
+    Key(XK_Alt_L, false);
+    ASSERT_TRUE(PumpUntil([&] { return Log.Keys.size() >= 4; }));
+    ASSERT_EQ(Log.Keys.size(), 4u);
+    EXPECT_EQ(Log.Keys[1], (std::pair<UINT, WPARAM> { WM_SYSKEYDOWN, 'X' }));
+    EXPECT_EQ(Log.Keys[3], (std::pair<UINT, WPARAM> { WM_KEYDOWN, 'S' }));
+    EXPECT_NE(Log.KeyLParams[1] & KF_ALTDOWN_BIT, 0);
+    EXPECT_NE(Log.KeyLParams[3] & KF_ALTDOWN_BIT, 0);
+}
+
+TEST_F(X11Backend, ButtonIsClickedAndDoubleClicked)
+{
+    HWND frame = CreateWindowEx(0, "TFrame", "Buttons", WS_POPUP | WS_VISIBLE, 300, 300, 200, 100, 0);
+    CreateWindowEx(0, "TButtonTest", "OK", WS_CHILD | WS_VISIBLE, 50, 50, 75, 23, frame);
+    ASSERT_TRUE(PumpUntil([&] { return WrongPixels(300, 300, 200, 40) == 0; }));
+    Click(360, 360);
+    ASSERT_TRUE(PumpUntil([&] { return Log.Clicks == 1; }));
+    Click(361, 361); // soon after, close by: the second press is a double click
+    EXPECT_TRUE(PumpUntil([&] { return Log.DoubleClicks == 1; }));
+    Click(10, 10); // outside our window: nothing
+    PumpFor(100ms);
+    EXPECT_EQ(Log.Clicks, 2);
+}
+
+TEST_F(X11Backend, AnotherProgramFindsOurUnmappedWindowAndGetsAnAnswer)
+{
+    HWND frame = CreateWindowEx(0, "TFrame", "StartScreensaver", WS_POPUP | WS_CAPTION, 0, 0, 100, 100, 0);
+    ASSERT_NE(frame, 0u);
+    // WM_USER + 103 with (4, 2) is answered 42 by the window procedure.
+    Peers.push_back(Server->Spawn({ LEAF_X11_PEER, "ask", "TFrame", "StartScreensaver", "1127", "4", "2", "42" }));
+    int status = -1;
+    PumpUntil([&] { return (status = Server->Poll(Peers.back())) != -1; }, 10s);
+    EXPECT_EQ(status, 0);
+    // A system message from another program never reaches the window; it is answered 0.
+    Log.Received.clear();
+    Peers.push_back(Server->Spawn({ LEAF_X11_PEER, "ask", "TFrame", "StartScreensaver", "16", "0", "0", "0" }));
+    status = -1;
+    PumpUntil([&] { return (status = Server->Poll(Peers.back())) != -1; }, 10s);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::count(Log.Received.begin(), Log.Received.end(), WM_CLOSE), 0);
+    Peers.clear();
+}
+
+TEST_F(X11Backend, WeFindAndAskAnotherProgram)
+{
+    Peers.push_back(Server->Spawn({ LEAF_X11_PEER, "answer", "PeerClass", "Peer" }));
+    HWND peer = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (peer = FindWindow("PeerClass", "Peer")) != 0; }));
+    EXPECT_TRUE(Backend().IsForeignWindow(peer));
+    EXPECT_EQ(SendMessage(peer, 1127, 4, 2), 42);
+    EXPECT_TRUE(PostMessage(peer, 18, 0, 0)); // ends the peer
+    int status = -1;
+    EXPECT_TRUE(PumpUntil([&] { return (status = Server->Poll(Peers.back())) != -1; }));
+    EXPECT_EQ(status, 0);
+    Peers.clear();
+    EXPECT_EQ(FindWindow("PeerClass", "Nobody"), 0u);
+}
+
+TEST_F(X11Backend, ChildOfAForeignWindowShowsInsideIt)
+{
+    TX11Window host(*Observer, { "Host", "Display Properties", Bounds(400, 300, 152, 112) });
+    XSetWindowBackground(Observer->Handle(), host.Id(), 0x000080);
+    host.Show();
+    Observer->Sync();
+    HWND child = CreateWindowEx(0, "TFrame", "ZephraSaver", WS_CHILD | WS_VISIBLE, 16, 12, 120, 80, HWND(host.Id()));
+    ASSERT_NE(child, 0u);
+    Window parent = 0, root = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(Observer->Handle(), Backend().NativeId(child), &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    EXPECT_EQ(parent, host.Id());
+    EXPECT_TRUE(PumpUntil([&] { return WrongPixels(416, 312, 120, 80) == 0; }));
+    TPoint origin { 0, 0 };
+    ClientToScreen(child, origin);
+    EXPECT_EQ(origin, (TPoint { 416, 312 }));
+    EXPECT_EQ(Shot(Bounds(405, 305, 1, 1)).At(0, 0), 0x000080u); // the host around it
+}
+
+bool CursorInvisible(TX11Display& display)
+{
+    XFixesCursorImage* image = XFixesGetCursorImage(display.Handle());
+    bool invisible = image != nullptr;
+    for (int i = 0; image && i < image->width * image->height; ++i)
+        invisible &= (image->pixels[i] >> 24) == 0;
+    if (image)
+        XFree(image);
+    return invisible;
+}
+
+TEST_F(X11Backend, CursorHidesOverOurWindowWhileTheShowCountIsNegative)
+{
+    CreateWindowEx(0, "TFrame", "Cursor", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, 0);
+    PumpFor(50ms);
+    SetCursorPos(200, 200);
+    TPoint p;
+    GetCursorPos(p);
+    EXPECT_EQ(p, (TPoint { 200, 200 }));
+    Observer->Sync();
+    EXPECT_FALSE(CursorInvisible(*Observer));
+    ShowCursor(false);
+    Observer->Sync();
+    EXPECT_TRUE(CursorInvisible(*Observer));
+    ShowCursor(true);
+    Observer->Sync();
+    EXPECT_FALSE(CursorInvisible(*Observer));
+    SetCursor(0); // the none cursor hides it too
+    Observer->Sync();
+    EXPECT_TRUE(CursorInvisible(*Observer));
+}
+
+TEST_F(X11Backend, ScreenSaverRunningTakesTheGrabsOnceTheWindowIsMapped)
+{
+    HWND scene = CreateWindowEx(WS_EX_TOPMOST, "TFrame", "Tarnwick Autumn", WS_POPUP, 0, 0, 1024, 768, 0);
+    Backend().SetScreenSaverRunning(true);
+    EXPECT_FALSE(Backend().InputGrabbed()); // not mapped yet
+    ShowWindow(scene, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Backend().InputGrabbed(); }));
+    TX11Window other(*Observer, { "O", "O", Bounds(0, 0, 10, 10), TX11Placement::OverrideRedirect });
+    other.Show();
+    Observer->Sync();
+    EXPECT_EQ(
+        XGrabKeyboard(Observer->Handle(), other.Id(), True, GrabModeAsync, GrabModeAsync, CurrentTime), AlreadyGrabbed);
+    // Keys typed anywhere reach the scene.
+    Tap(XK_q);
+    EXPECT_TRUE(PumpUntil([&] { return std::count(Log.Received.begin(), Log.Received.end(), WM_KEYDOWN) == 1; }));
+    Backend().SetScreenSaverRunning(false);
+    EXPECT_EQ(
+        XGrabKeyboard(Observer->Handle(), other.Id(), True, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XUngrabKeyboard(Observer->Handle(), CurrentTime);
+}
+
+TEST_F(X11Backend, CloseRequestOfTheWindowManagerArrivesAsWmClose)
+{
+    HWND frame
+        = CreateWindowEx(0, "TFrame", "Close me", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 100, 60, 0);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Backend().NativeId(frame);
+    event.xclient.message_type = Observer->Intern("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(Observer->Intern("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Observer->Handle(), event.xclient.window, False, NoEventMask, &event);
+    Observer->Sync();
+    EXPECT_TRUE(PumpUntil([&] { return Log.Closes == 1; }));
+    EXPECT_TRUE(IsWindow(frame)); // the procedure refused
+}
+
+} // namespace
