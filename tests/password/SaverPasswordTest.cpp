@@ -206,3 +206,69 @@ TEST(SystemDirectory, LongerThanTheClassicBufferIsNotCut)
 }
 
 } // namespace
+
+namespace {
+
+// The whole way, as a user meets it: the flag is set, the module is loaded and shows the
+// screensaver's own dialog, the user types into it, PAM (wrapped) decides.
+class SaverPasswordDialogTest : public SaverPasswordTest {
+protected:
+    void SetUp() override
+    {
+        SaverPasswordTest::SetUp();
+        SetPasswordPromptFactory(nullptr);
+        SetFlag(1);
+    }
+    void TypeAndConfirm(const std::string& text)
+    {
+        Backend->Then([this, text] {
+            Backend->Type(text);
+            Backend->Key(VK_RETURN);
+        });
+    }
+};
+
+TEST_F(SaverPasswordDialogTest, RightPasswordTypedIntoTheDialogEndsTheCheckWithYes)
+{
+    TypeAndConfirm("autumn-1");
+    EXPECT_TRUE(VerifySaverPassword(0));
+    EXPECT_FALSE(Backend->HasQueuedActions());
+}
+
+TEST_F(SaverPasswordDialogTest, WrongPasswordsTypedIntoTheDialogAnswerNo)
+{
+    TypeAndConfirm("autumn-2");
+    TypeAndConfirm("autumn-3");
+    TypeAndConfirm("autumn-4");
+    EXPECT_FALSE(VerifySaverPassword(0));
+    EXPECT_FALSE(Backend->HasQueuedActions());
+}
+
+TEST_F(SaverPasswordDialogTest, WrongThenRightInTheSameDialogSession)
+{
+    TypeAndConfirm("autumn-2");
+    TypeAndConfirm("autumn-1");
+    EXPECT_TRUE(VerifySaverPassword(0));
+}
+
+TEST_F(SaverPasswordDialogTest, PasswordChangedThroughTheDialogTakesEffect)
+{
+    Backend->Then([this] {
+        Backend->Type("autumn-1");
+        Backend->Key(VK_TAB);
+        Backend->Type("winter-9");
+        Backend->Key(VK_TAB);
+        Backend->Type("winter-9");
+        Backend->Key(VK_RETURN);
+    });
+    ParentWindow = 0;
+    ChangeSaverPassword();
+    EXPECT_EQ(StoredPassword(), "winter-9");
+    ASSERT_EQ(Backend->MessageBoxes().size(), 1u);
+    EXPECT_EQ(Backend->MessageBoxes()[0].Text, "Your password has been changed.");
+
+    TypeAndConfirm("winter-9");
+    EXPECT_TRUE(VerifySaverPassword(0));
+}
+
+} // namespace
