@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(Canvas, PixelsThroughOriginAndClip)
 {
     TBitmap screen(6, 4);
@@ -57,4 +59,40 @@ TEST(Canvas, FillOnPalettisedAndMonochromeUsesNearestEntry)
     mono.Canvas().BrushColor = clSilver;
     mono.Canvas().FillRect(Rect(0, 0, 1, 1));
     EXPECT_EQ(Rows(mono), (TRows { "#." }));
+}
+
+// Every drawing operation reports the device area it changed once, clipped; nothing when it
+// changed nothing.
+TEST(Canvas, EachOperationReportsItsChangeOnce)
+{
+    TBitmap screen(12, 8);
+    TBitmap sprite(3, 3);
+    TCanvas window(&screen, { 2, 1 }, Rect(2, 1, 10, 7));
+    std::vector<TRect> changes;
+    window.OnChanged = [&](const TRect& r) { changes.push_back(r); };
+    struct Case {
+        const char* Name;
+        std::function<void()> Draw;
+        std::vector<TRect> Expected;
+    };
+    const Case cases[] = {
+        { "fill", [&] { window.FillRect(Rect(-5, -5, 2, 2)); }, { Rect(2, 1, 4, 3) } },
+        { "frame", [&] { window.FrameRect(Rect(1, 1, 4, 5)); }, { Rect(3, 2, 6, 6) } },
+        { "rectangle", [&] { window.Rectangle(Rect(6, 4, 20, 20)); }, { Rect(8, 5, 10, 7) } },
+        { "line",
+            [&] {
+                window.MoveTo(-1, 0);
+                window.LineTo(3, 0);
+            },
+            { Rect(2, 1, 5, 2) } },
+        { "draw", [&] { window.Draw(7, 5, sprite); }, { Rect(9, 6, 10, 7) } },
+        { "stretch", [&] { window.StretchDraw(Rect(4, 0, 0, 4), sprite); }, { Rect(2, 1, 6, 5) } },
+        { "outside", [&] { window.FillRect(Rect(20, 20, 30, 30)); }, {} },
+        { "empty line", [&] { window.LineTo(3, 0); }, {} },
+    };
+    for (const Case& c : cases) {
+        changes.clear();
+        c.Draw();
+        EXPECT_EQ(changes, c.Expected) << c.Name;
+    }
 }
