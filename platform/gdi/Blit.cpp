@@ -1,5 +1,5 @@
 // BitBlt and StretchBlt: clip first, then one row kernel chosen per call from a table indexed by
-// source format, destination format, raster operation and sampling (1:1 or mapped).
+// source format, destination format, raster operation and sampling (forward, backward, mapped).
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PixelAccess.h"
