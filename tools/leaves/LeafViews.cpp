@@ -21,6 +21,7 @@ namespace {
         bool Fixed = false;
         int Width = 0, Height = 0;
         double Scale = 0;
+        double OffsetX = 0, OffsetY = 0; // where the view's bounds start in the frame
         TBounds Bounds;
     };
 
@@ -36,14 +37,32 @@ namespace {
         return std::min((w - 2.0 * Margin) / b.Width(), (h - 2.0 * Margin) / b.Height());
     }
 
-    // Sizes an unfixed frame at the given scale, shrinking the scale if the frame would be too big.
-    void SizeFree(TPlan& p, double scale)
+    // Where the leaf's turning centre lies in a frame, for a view drawn at `offset`.
+    double CentreX(const TPlan& p)
+    {
+        return p.OffsetX - p.Bounds.MinX * p.Scale;
+    }
+    double CentreY(const TPlan& p)
+    {
+        return p.OffsetY - p.Bounds.MinY * p.Scale;
+    }
+
+    // Sizes an unfixed frame. The view is placed so that the turning centre sits where it sits in
+    // the resting frame (`anchorX`, `anchorY`), by `align` from 0 (just a margin) to 1 (fully), as
+    // far as the frame limits allow: the sprite's corner then follows the flight path and the leaf
+    // turns about one point instead of jumping as frame sizes change.
+    void SizeFree(TPlan& p, double scale, double anchorX, double anchorY, double align)
     {
         double maxScale = std::min(
             (MaxFreeWidth - 2.0 * Margin) / p.Bounds.Width(), (MaxFreeHeight - 2.0 * Margin) / p.Bounds.Height());
         p.Scale = std::min(scale, maxScale);
-        p.Width = std::max(MinFreeWidth, int(std::ceil(p.Bounds.Width() * p.Scale)) + 2 * Margin);
-        p.Height = int(std::ceil(p.Bounds.Height() * p.Scale)) + 2 * Margin;
+        double cw = p.Bounds.Width() * p.Scale, ch = p.Bounds.Height() * p.Scale;
+        double wantX = std::max(0.0, anchorX + p.Bounds.MinX * p.Scale - Margin);
+        double wantY = std::max(0.0, anchorY + p.Bounds.MinY * p.Scale - Margin);
+        p.OffsetX = Margin + std::min(align * wantX, MaxFreeWidth - 2.0 * Margin - cw);
+        p.OffsetY = Margin + std::min(wantY, MaxFreeHeight - 2.0 * Margin - ch);
+        p.Width = std::max(MinFreeWidth, int(std::ceil(p.OffsetX + cw)) + Margin);
+        p.Height = int(std::ceil(p.OffsetY + ch)) + Margin;
     }
 
 } // namespace
@@ -80,25 +99,37 @@ std::vector<TLeafView> RenderLeafViews()
             p.Width = w;
             p.Height = h;
             p.Scale = FitScale(p.Bounds, w, h);
+            p.OffsetX = (w - p.Bounds.Width() * p.Scale) / 2;
+            p.OffsetY = (h - p.Bounds.Height() * p.Scale) / 2;
         }
         plans.push_back(p);
     }
 
     // The tumbling views keep the resting scale unless the strip would grow too wide; then all
-    // shrink alike. What is left over widens the frames, the leaf centred in them.
-    auto totalWidth = [&](double factor) {
+    // shrink alike. Room that is left aligns the turning centres with the resting frame's, as
+    // far as it goes; what is left after that widens frames on the right.
+    std::vector<std::pair<double, double>> anchors(LeafGroupCount);
+    for (const TPlan& p : plans)
+        if (p.Step == 0)
+            anchors[p.Group - 1] = { CentreX(p), CentreY(p) };
+    auto totalWidth = [&](double factor, double align) {
         int total = 0;
         for (TPlan& p : plans) {
-            if (!p.Fixed)
-                SizeFree(p, groups[p.Group - 1].RestScale * factor);
+            if (!p.Fixed) {
+                auto [ax, ay] = anchors[p.Group - 1];
+                SizeFree(p, groups[p.Group - 1].RestScale * factor, ax, ay, align);
+            }
             total += p.Width;
         }
         return total;
     };
     double factor = 1.0;
-    while (totalWidth(factor) > LeafStripWidth && factor > 0.3)
+    while (totalWidth(factor, 0) > LeafStripWidth && factor > 0.3)
         factor -= 0.005;
-    int spare = LeafStripWidth - totalWidth(factor);
+    double align = 1.0;
+    while (align > 0 && totalWidth(factor, align) > LeafStripWidth)
+        align = std::max(0.0, align - 0.02);
+    int spare = LeafStripWidth - totalWidth(factor, align);
     while (spare > 0) {
         bool grew = false;
         for (TPlan& p : plans)
@@ -114,10 +145,8 @@ std::vector<TLeafView> RenderLeafViews()
     std::vector<TLeafView> views;
     for (const TPlan& p : plans) {
         const TGroupArt& ga = groups[p.Group - 1];
-        double offX = (p.Width - p.Bounds.Width() * p.Scale) / 2;
-        double offY = (p.Height - p.Bounds.Height() * p.Scale) / 2;
         TCoverage cov = RenderView(ga.Texture, LeafGroupArt(p.Group).Curl, LeafStepPose(p.Group, p.Step), p.Bounds,
-            p.Scale, p.Width, p.Height, offX, offY);
+            p.Scale, p.Width, p.Height, p.OffsetX, p.OffsetY);
         views.push_back({ p.Name, p.Group, p.Step, HardenEdges(cov) });
     }
     return views;

@@ -151,9 +151,9 @@ int WriteLeafPreviews(const TLeafStripArt& strip, const std::vector<TLeafIconArt
                 minY = std::min(minY, y);
                 maxX = std::max(maxX, x);
                 maxY = std::max(maxY, y);
-                int next = (step + 1) % LeafStepsPerGroup;
-                x += Moves[g - 1][next][0];
-                y += Moves[g - 1][next][1];
+                // Leaving a step moves the sprite by that step's offset; then the next frame shows.
+                x += Moves[g - 1][step][0];
+                y += Moves[g - 1][step][1];
             }
         int w = maxX - minX + 240, h = maxY - minY + 240;
         TSheet s(w, h, 0);
