@@ -333,6 +333,8 @@ namespace {
         s.Style.Rim = Hex(0x6A3A18);
         s.Style.Stalk = Hex(0x7A4A28);
         s.Style.AgeBias = 0.5;
+        s.Style.AgeSpread = 0.5;
+        s.Style.BlotchScale = 2.4;
         s.Style.SpotCount = 0;
         return s;
     }

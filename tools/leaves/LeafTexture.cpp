@@ -187,7 +187,8 @@ TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, dou
             TRgb c = SampleRamp(st.Ramp, age);
             double e = edgeDist[i] / texelsPerUnit;
             double band = st.RimWidth * (0.5 + 1.3 * ValueNoise(p.X * 14, p.Y * 14, seed + 37));
-            double rim = 1 - SmoothStep(0.0, band, e);
+            // Rims brown where the blade is exposed, not in the narrow join of the leaflets.
+            double rim = (1 - SmoothStep(0.0, band, e)) * SmoothStep(0.08, 0.3, radial);
             c = Mix(c, st.Rim, 0.85 * rim);
             for (const TSpot& s : spots) {
                 double d = Length(p - s.P) / s.R;

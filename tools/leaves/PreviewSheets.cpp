@@ -178,6 +178,32 @@ int WriteLeafPreviews(const TLeafStripArt& strip, const std::vector<TLeafIconArt
         save(s, "contact-sheet.png");
     }
 
+    // A small overview for the docs: the resting leaves at full size, then every frame in list
+    // order at half size, over light (left) and dark (right) backdrops.
+    {
+        const int cols = 10, cw = 114, ch = 111, top = 225;
+        TSheet s(cols * cw, top + 8 * ch, 0);
+        s.Fill([&](int px, int) { return px < cols * cw / 2 ? 0xFFE9E4D6 : 0xFF1E2226; });
+        int x = 6;
+        for (int g = 1; g <= LeafGroups; ++g) {
+            const TLeafFrameRect& f = FrameNamed(strip, LeafFrameName(g, 0));
+            DrawFrame(s, strip, f, x, (top - f.Height) / 2);
+            x += f.Width + 14;
+        }
+        for (size_t i = 0; i < strip.Frames.size(); ++i) {
+            const TLeafFrameRect& f = strip.Frames[i];
+            int x0 = int(i % cols) * cw + (cw - f.Width / 2) / 2,
+                y0 = top + int(i / cols) * ch + (ch - f.Height / 2) / 2;
+            for (int y = 0; y < f.Height; y += 2)
+                for (int xx = 0; xx < f.Width; xx += 2) {
+                    uint8_t index = strip.Indexes[size_t(y) * strip.Width + f.Left + xx];
+                    if (index != LeafKeyIndex)
+                        s.Put(x0 + xx / 2, y0 + y / 2, ColorRefToArgb(strip.Palette[index]));
+                }
+        }
+        save(s, "overview.png");
+    }
+
     // The resting leaves enlarged three times, as stored (with the key) and over a dark backdrop.
     {
         TSheet s(5 * 680, 2 * 670, 0xFF1E2226);
