@@ -118,7 +118,7 @@ namespace {
         s.Style.Ramp = Ramp({ 0x8E9A2E, 0xE2B52C, 0xF0901E, 0xD9481C, 0xB5231E, 0x7C1620 });
         s.Style.Rim = Hex(0x5E2E17);
         s.Style.Stalk = Hex(0x8A3A22);
-        s.Style.AgeBias = 0.5;
+        s.Style.AgeBias = 0.6;
         s.Style.SpotCount = 2;
         return s;
     }
