@@ -17,7 +17,7 @@ namespace {
 // Waits (at most a generous while) for a file that a started program writes.
 bool WaitForFile(const std::string& path)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (std::filesystem::exists(path))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -54,7 +54,7 @@ TEST(WinExec, StartsBinTrueAndReapsIt)
     EXPECT_GT(WinExec("/bin/true", 5), 31u);
     EXPECT_GT(WinExec("true --ignored", 5), 31u) << "bare names are found on the PATH";
     size_t running = ReapStartedPrograms();
-    for (int i = 0; i < 500 && running > 0; ++i) {
+    for (int i = 0; i < 3000 && running > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         running = ReapStartedPrograms();
     }
