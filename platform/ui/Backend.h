@@ -13,11 +13,20 @@
 
 #include "platform/ui/Types.h"
 
+#include "platform/core/Exceptions.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 
 class TBitmap;
+
+// An error of the backend itself that must end the message loop instead of being reported by
+// an event handler's error box (a test screen that nobody drives, a lost display).
+class EBackendStop : public Exception {
+public:
+    using Exception::Exception;
+};
 
 struct TNativeWindowInfo {
     std::string ClassName;

@@ -6,12 +6,15 @@
 
 namespace {
 
-void NotifyMoveAndSize(TWindowRecord& rec)
+void NotifyMoveAndSize(TWindowRecord& rec, bool moved = true, bool sized = true)
 {
     TRect client;
     GetClientRect(rec.Handle, client);
-    SendMessage(rec.Handle, WM_MOVE, 0, MAKELPARAM(rec.Rect.Left, rec.Rect.Top));
-    SendMessage(rec.Handle, WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
+    HWND h = rec.Handle;
+    if (moved)
+        SendMessage(h, WM_MOVE, 0, MAKELPARAM(rec.Rect.Left, rec.Rect.Top));
+    if (sized && IsWindow(h))
+        SendMessage(h, WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
 }
 
 TRect ClientSizeOf(const TWindowRecord& rec)
@@ -432,7 +435,8 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         }
         if (rec->Visible())
             InvalidateTree(*rec, ClientSizeOf(*rec), true);
-        NotifyMoveAndSize(*rec);
+        NotifyMoveAndSize(*rec, now.Left != old.Left || now.Top != old.Top,
+            now.Width() != old.Width() || now.Height() != old.Height());
     }
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
@@ -632,4 +636,9 @@ HWND FindWindow(const std::string* className, const std::string* windowName)
 HWND GetDesktopWindow()
 {
     return DesktopHandle;
+}
+
+std::vector<HWND> GetTopLevelWindows()
+{
+    return WS().TopLevels;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct WNDCLASS {
     UINT style = 0;
@@ -87,6 +88,8 @@ inline HWND FindWindow(const std::string& className, const std::string& windowNa
     return FindWindow(&className, &windowName);
 }
 HWND GetDesktopWindow();
+// Our own top-level windows, bottom to top.
+std::vector<HWND> GetTopLevelWindows();
 
 // Messages
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

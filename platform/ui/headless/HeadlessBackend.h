@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-class EHeadlessStall : public Exception {
+class EHeadlessStall : public EBackendStop {
 public:
     EHeadlessStall()
-        : Exception("The message loop waits for input, but the test queued none")
+        : EBackendStop("The message loop waits for input, but the test queued none")
     {
     }
 };
