@@ -1,6 +1,7 @@
 // Facts of the drawn leaf strip: names, order, sizes, layout, key and white, clean edges.
 #include "tools/leaves/Leaves.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,6 +244,33 @@ TEST_F(LeafStripTest, NoLonePixelsNorPinholes)
                     EXPECT_FALSE(hole) << f.Name << " has a pinhole at " << x << "," << y;
                 }
             }
+    }
+}
+
+// Played in step order, each leaf's views read as one tumble: face up at rest, then twice a
+// narrow edge-on phase (face to underside and back), never vanishing.
+TEST_F(LeafStripTest, ViewsInStepOrderTumbleOnce)
+{
+    for (int g = 1; g <= LeafGroups; ++g) {
+        std::vector<int> area;
+        for (int step = 0; step < LeafStepsPerGroup; ++step) {
+            const TLeafFrameRect& f = Frame(LeafFrameName(g, step));
+            int n = 0;
+            for (int y = 0; y < f.Height; ++y)
+                for (int x = f.Left; x < f.Left + f.Width; ++x)
+                    n += At(x, y) != LeafKeyIndex;
+            area.push_back(n);
+        }
+        int most = *std::max_element(area.begin(), area.end());
+        EXPECT_GE(area[0] * 100, most * 85) << "group " << g << ": the resting view is not face up";
+        int edgeOn = 0;
+        for (int i = 0; i < LeafStepsPerGroup; ++i) {
+            int prev = area[(i + 15) % 16], next = area[(i + 1) % 16];
+            EXPECT_GE(area[i] * 100, most * 5) << "group " << g << " step " << i << " all but vanishes";
+            if (area[i] < prev && area[i] <= next && area[i] * 2 < most)
+                ++edgeOn;
+        }
+        EXPECT_EQ(edgeOn, 2) << "group " << g;
     }
 }
 
