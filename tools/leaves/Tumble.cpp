@@ -130,7 +130,10 @@ TCoverage RenderView(const TLeafTexture& tex, const TCurl& curl, const TPose& po
     double scale = pixelsPerUnit * S;
 
     std::vector<float> depth(size_t(sw) * sh, -std::numeric_limits<float>::infinity());
-    std::vector<TRgb> colour(size_t(sw) * sh);
+    struct TSampleColour {
+        float R, G, B;
+    };
+    std::vector<TSampleColour> colour(size_t(sw) * sh);
     std::vector<uint8_t> hit(size_t(sw) * sh, 0);
 
     // Which way the top face's normal points for the grid's winding.
@@ -180,7 +183,8 @@ TCoverage RenderView(const TLeafTexture& tex, const TCurl& curl, const TPose& po
                 if (tex.Alpha[t] < 128)
                     continue;
                 depth[k] = float(z);
-                colour[k] = face[t] * shade;
+                const TRgb& texel = face[t];
+                colour[k] = { float(texel.R * shade), float(texel.G * shade), float(texel.B * shade) };
                 hit[k] = 1;
             }
     };
@@ -209,7 +213,7 @@ TCoverage RenderView(const TLeafTexture& tex, const TCurl& curl, const TPose& po
                 continue;
             size_t p = size_t(y / S) * width + x / S;
             out.Count[p]++;
-            out.Sum[p] = out.Sum[p] + colour[k];
+            out.Sum[p] = out.Sum[p] + TRgb { colour[k].R, colour[k].G, colour[k].B };
         }
     return out;
 }
