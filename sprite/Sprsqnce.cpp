@@ -59,7 +59,8 @@ int32_t TFrameRef::FrameIndex() const
 
 TFrame& TFrameRef::Frame() const
 {
-    return FSprite->SpriteFrameList().Frames(FrameIndex());
+    const int32_t index = FrameIndex(); // checks the sprite first
+    return FSprite->SpriteFrameList().Frames(index);
 }
 
 void TFrameRef::ReadData(TStream& stream)

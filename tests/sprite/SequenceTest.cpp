@@ -129,6 +129,7 @@ TEST(Sequence, StepsNeedASprite)
 {
     TFrameRef orphan(nullptr);
     EXPECT_THROW(orphan.FrameIndex(), EInvalidCast);
+    EXPECT_THROW(orphan.Frame(), EInvalidCast);
     TVSprite notASprite;
     TFrameRef step(&notASprite);
     try {
