@@ -2,6 +2,7 @@
 #include "tools/leaves/Leaves.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -22,6 +23,7 @@ TEST(LeafIconsTest, FiveIconsWhoseMasksMatchTheirPictures)
         EXPECT_EQ(icon.Palette16[0], 0u);
         EXPECT_EQ(icon.Palette256[0], 0u);
         int drawn = 0;
+        std::set<int> colours16;
         for (size_t i = 0; i < 1024; ++i) {
             uint32_t alpha = icon.Rgba[i] >> 24;
             ASSERT_TRUE(alpha == 0 || alpha == 255) << i;
@@ -32,11 +34,14 @@ TEST(LeafIconsTest, FiveIconsWhoseMasksMatchTheirPictures)
                 EXPECT_EQ(icon.Indexes16[i], 0) << i;
                 EXPECT_EQ(icon.Indexes256[i], 0) << i;
             } else {
+                // The 256-colour picture keeps entry 0 for the transparent pixels only; the
+                // 16-colour one uses the standard colours, black among them.
                 ++drawn;
-                EXPECT_NE(icon.Indexes16[i], 0) << i;
                 EXPECT_NE(icon.Indexes256[i], 0) << i;
+                colours16.insert(icon.Indexes16[i]);
             }
         }
+        EXPECT_GE(colours16.size(), 2u) << "the 16-colour leaf collapsed to a flat blot";
         // A leaf fills a good part of its icon but not all of it.
         EXPECT_GT(drawn, 150);
         EXPECT_LT(drawn, 1000);

@@ -29,6 +29,47 @@ void Palettise(const TFramePixels& f, int colours, std::vector<uint8_t>& indexes
             indexes[i] = uint8_t(1 + NearestEntry(entries, PackRgb(f.Colour[i])));
 }
 
+// The sixteen colours a 16-colour display has (0x00BBGGRR), in their usual order. An icon for
+// such a display uses them directly, so that what is drawn is what the screen can show.
+const std::vector<uint32_t> StandardPalette16 = {
+    0x000000,
+    0x000080,
+    0x008000,
+    0x008080,
+    0x800000,
+    0x800080,
+    0x808000,
+    0xC0C0C0,
+    0x808080,
+    0x0000FF,
+    0x00FF00,
+    0x00FFFF,
+    0xFF0000,
+    0xFF00FF,
+    0xFFFF00,
+    0xFFFFFF,
+};
+
+// Nearest standard colour for every drawn pixel (no dithering); transparent pixels are black.
+void PaletteStandard16(const TFramePixels& f, std::vector<uint8_t>& indexes, std::vector<uint32_t>& palette)
+{
+    palette = StandardPalette16;
+    std::vector<uint32_t> rgb;
+    for (uint32_t c : palette)
+        rgb.push_back(RgbToColorRef(c)); // the swap is its own inverse
+    indexes.assign(f.Leaf.size(), 0);
+    for (size_t i = 0; i < f.Leaf.size(); ++i)
+        if (f.Leaf[i]) {
+            // Matched with stronger colour, so autumn tones land on yellow, olive, red and maroon
+            // rather than on the greys.
+            TRgb c = f.Colour[i];
+            double grey = 0.3 * c.R + 0.59 * c.G + 0.11 * c.B;
+            TRgb vivid { grey + (c.R - grey) * 1.8, grey + (c.G - grey) * 1.8, grey + (c.B - grey) * 1.8 };
+            vivid = vivid * 1.15;
+            indexes[i] = uint8_t(NearestEntry(rgb, PackRgb(vivid)));
+        }
+}
+
 } // namespace
 
 std::vector<TLeafIconArt> DrawLeafIcons()
@@ -59,7 +100,7 @@ std::vector<TLeafIconArt> DrawLeafIcons()
                 icon.Rgba[i] = 0xFF000000U | RgbToColorRef(PackRgb(f.Colour[i]));
                 icon.AndMask[i] = 0;
             }
-        Palettise(f, 16, icon.Indexes16, icon.Palette16);
+        PaletteStandard16(f, icon.Indexes16, icon.Palette16);
         Palettise(f, 256, icon.Indexes256, icon.Palette256);
         icons.push_back(std::move(icon));
     }

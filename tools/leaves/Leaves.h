@@ -36,8 +36,8 @@ struct TLeafIconArt {
     int Width = 32, Height = 32;
     std::vector<uint32_t> Rgba; // 0xAABBGGRR, alpha 0 or 255, rows top-down
     std::vector<uint8_t> AndMask; // one byte per pixel: 1 = transparent, 0 = drawn
-    std::vector<uint8_t> Indexes16; // into Palette16; transparent pixels use entry 0 (black)
-    std::vector<uint32_t> Palette16;
+    std::vector<uint8_t> Indexes16; // into Palette16, the 16 standard display colours; transparent
+    std::vector<uint32_t> Palette16; // pixels use entry 0 (black)
     std::vector<uint8_t> Indexes256; // into Palette256; transparent pixels use entry 0 (black)
     std::vector<uint32_t> Palette256;
 };
