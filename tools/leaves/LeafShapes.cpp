@@ -256,7 +256,7 @@ namespace {
             // Build in leaflet units along the leaflet's own axis, then rotate into place.
             auto scaled = [&](double sign) {
                 TWidth w2 = [&](double t) { return width(t) / len; };
-                auto side = ToothedSide(sign, w2, veinEnd, 0.045, 0.03, 0.016, rnd, 0.08, 0.95);
+                auto side = ToothedSide(sign, w2, veinEnd, 0.055, 0.026, 0.011, rnd, 0.08, 0.95);
                 for (auto& p : side)
                     p.P = p.P * len;
                 return side;

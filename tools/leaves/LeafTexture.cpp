@@ -181,7 +181,7 @@ TLeafTexture PaintLeafTexture(const TLeafShape& shape, double texelsPerUnit, dou
             double radial = maxTipDist > 0 ? Length(p - tex.Centre) / maxTipDist : 0;
             double blotch = Fbm(p.X * st.BlotchScale, p.Y * st.BlotchScale, 4, seed + 11);
             double mottle = Fbm(p.X * 22, p.Y * 22, 3, seed + 23);
-            double veinNear = std::exp(-veinDist[i] / (0.045 * texelsPerUnit));
+            double veinNear = std::exp(-veinDist[i] / (0.028 * texelsPerUnit));
             double age = st.AgeBias + st.AgeSpread * 1.6 * blotch + 0.12 * mottle + st.TipAgeing * (tipness - 0.3)
                 + 0.12 * (radial - 0.5) - 0.2 * veinNear;
             TRgb c = SampleRamp(st.Ramp, age);
