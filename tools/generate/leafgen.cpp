@@ -108,7 +108,14 @@ void Generate(const std::filesystem::path& dir, const std::string& sheetPath)
 
     WriteFile(dir / "TfrmMain.dfm", FormBytes(BuildMainForm(main)));
 
-    TIndexedImage about = DrawAboutPicture();
+    // The about picture scatters our own leaves: the five resting views and a few tumbling ones.
+    std::vector<TRgbImage> aboutLeaves;
+    for (const char* name : { "blad5_", "blad1_", "blad3_", "blad4_", "blad2_", "blad5_26", "blad4_28", "blad3_04",
+             "blad1_26", "blad2_28" })
+        for (const TSheetFrame& f : sheet.LeafFrames)
+            if (f.Name == name)
+                aboutLeaves.push_back(f.Image);
+    TIndexedImage about = DrawAboutPicture(aboutLeaves);
     WriteFile(dir / "TfrmAbout.dfm", FormBytes(BuildAboutForm(PictureData(IndexedToBitmap(about, false)))));
     sheet.About = { "Image1 (about)", IndexedToRgb(about) };
 

@@ -14,6 +14,7 @@ namespace {
 struct TLeafSpot {
     double X, Y, Size, Angle;
     uint32_t Light, Dark;
+    int Picture = -1; // index into the given leaf pictures, or -1 for our own maple
 };
 
 // Leaf colours from yellow to crimson (0x00RRGGBB pairs: light, dark).
@@ -60,9 +61,34 @@ void DrawLeaf(cairo_t* cr, const TLeafSpot& s)
     cairo_stroke(cr);
 }
 
+// A leaf picture centred on the spot, its longer side Size pixels, turned by Angle, with a
+// soft shadow below it.
+void DrawLeafPicture(cairo_t* cr, const TLeafSpot& s, const TRgbImage& leaf)
+{
+    TCairoSurface picture = ImageToSurface(leaf);
+    const double scale = s.Size / std::max(leaf.Width, leaf.Height);
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_save(cr);
+        const double shift = pass == 0 ? s.Size * 0.07 : 0;
+        cairo_translate(cr, s.X + shift, s.Y + shift);
+        cairo_rotate(cr, s.Angle);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -leaf.Width / 2.0, -leaf.Height / 2.0);
+        if (pass == 0) {
+            cairo_set_source_rgba(cr, 0.05, 0.02, 0.0, 0.5);
+            cairo_mask_surface(cr, picture.get(), 0, 0);
+        } else {
+            cairo_set_source_surface(cr, picture.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+    }
+}
+
 } // namespace
 
-TRgbImage DrawAboutPictureRgb()
+TRgbImage DrawAboutPictureRgb(const std::vector<TRgbImage>& leaves)
 {
     TCairoSurface surface = NewSurface(AboutWidth, AboutHeight);
     TCairo context = NewContext(surface);
@@ -103,10 +129,16 @@ TRgbImage DrawAboutPictureRgb()
         spots.push_back({ f[0] + (unit(random) - 0.5) * 6, f[1] + (unit(random) - 0.5) * 6, f[2],
             (unit(random) * 2 - 1) * std::numbers::pi * 0.9, c[0], c[1] });
     }
+    for (size_t i = 0; i < spots.size(); ++i)
+        spots[i].Picture = leaves.empty() ? -1 : int(i % leaves.size());
     std::stable_sort(
         spots.begin(), spots.end(), [](const TLeafSpot& a, const TLeafSpot& b) { return a.Size > b.Size; });
-    for (const TLeafSpot& s : spots)
-        DrawLeaf(cr, s);
+    for (const TLeafSpot& s : spots) {
+        if (s.Picture < 0)
+            DrawLeaf(cr, s);
+        else
+            DrawLeafPicture(cr, s, leaves[s.Picture]);
+    }
 
     // A soft dark band behind the title keeps it readable over the leaves.
     cairo_pattern_t* band = cairo_pattern_create_linear(0, 78, 0, 170);
@@ -152,9 +184,9 @@ TRgbImage DrawAboutPictureRgb()
     return image;
 }
 
-TIndexedImage DrawAboutPicture()
+TIndexedImage DrawAboutPicture(const std::vector<TRgbImage>& leaves)
 {
-    TRgbImage rgb = DrawAboutPictureRgb();
+    TRgbImage rgb = DrawAboutPictureRgb(leaves);
     std::vector<uint32_t> colours;
     colours.reserve(rgb.Pixels.size());
     for (uint32_t p : rgb.Pixels)

@@ -8,6 +8,10 @@
 constexpr int AboutWidth = 224;
 constexpr int AboutHeight = 242;
 
-TRgbImage DrawAboutPictureRgb();
+#include <vector>
+
+// leaves: pictures of real leaves (alpha 0 where transparent) to scatter; without any, a
+// simple maple leaf of our own is drawn in their place.
+TRgbImage DrawAboutPictureRgb(const std::vector<TRgbImage>& leaves = {});
 // The same, reduced to a palette of 256 colours without dithering.
-TIndexedImage DrawAboutPicture();
+TIndexedImage DrawAboutPicture(const std::vector<TRgbImage>& leaves = {});
