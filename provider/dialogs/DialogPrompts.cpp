@@ -4,6 +4,8 @@
 #include "provider/dialogs/SecretDialog.h"
 #include "provider/host/PromptHost.h"
 
+#include <vector>
+
 namespace {
 
 class TDialogPasswordPrompt : public TPasswordPrompt {
@@ -14,13 +16,20 @@ public:
     }
     bool AskPassword(const std::string& user, const std::string& note, TSecretText& password) override
     {
-        TSecretDialog dialog(PasswordDialogCaption, "Type the password of " + user + " to end the screensaver.", note,
-            { TSecretField { "Password:", &password } });
-        return dialog.ShowModal(FOwner);
+        if (!FDialog)
+            FDialog = std::make_unique<TSecretDialog>(PasswordDialogCaption,
+                "Type the password of " + user + " to end the screensaver.", note,
+                std::vector<TSecretField> { TSecretField { "Password:", &password } });
+        else {
+            FDialog->SetNote(note);
+            FDialog->SetFieldText(0, &password);
+        }
+        return FDialog->ShowModal(FOwner);
     }
 
 private:
     HWND FOwner;
+    std::unique_ptr<TSecretDialog> FDialog;
 };
 
 class TDialogChangePrompt : public TChangePasswordPrompt {

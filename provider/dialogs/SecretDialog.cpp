@@ -97,8 +97,7 @@ TSecretDialog::TSecretDialog(
 
 TSecretDialog::~TSecretDialog()
 {
-    if (FWindow != 0 && IsWindow(FWindow))
-        DestroyWindow(FWindow);
+    Close();
 }
 
 int TSecretDialog::ClientHeight() const
@@ -121,19 +120,15 @@ void TSecretDialog::Layout(int clientWidth)
     FOkButton = FCancelButton.Offset(-(ButtonWidth + 6), 0);
 }
 
-bool TSecretDialog::ShowModal(HWND owner)
+void TSecretDialog::Create(HWND owner)
 {
     EnsureClass();
-    FDone = false;
-    FConfirmed = false;
-    FFocused = 0;
-
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     FWindow = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, ClassName, FCaption,
         WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, ClientWidth, ClientHeight(), owner);
     if (FWindow == 0)
-        return false;
+        return;
     SetWindowProc(FWindow, [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return WindowProc(window, message, wParam, lParam);
     });
@@ -148,40 +143,74 @@ bool TSecretDialog::ShowModal(HWND owner)
     MoveWindow(FWindow, (screenWidth - width) / 2, (screenHeight - height) / 2, width, height, true);
     Layout(ClientWidth);
 
-    bool ownerDisabled = owner != 0 && IsWindow(owner) && IsWindowEnabled(owner);
-    if (ownerDisabled)
+    FOwner = owner;
+    FOwnerDisabled = owner != 0 && IsWindow(owner) && IsWindowEnabled(owner);
+    if (FOwnerDisabled)
         EnableWindow(owner, false);
+    FFocused = 0;
     ShowWindow(FWindow, SW_SHOW);
     SetActiveWindow(FWindow);
     SetFocus(FWindow);
+}
 
-    bool quit = false;
-    int quitCode = 0;
+bool TSecretDialog::ShowModal(HWND owner)
+{
+    if (FWindow == 0 || !IsWindow(FWindow))
+        Create(owner);
+    if (FWindow == 0)
+        return false;
+    FDone = false;
+    FConfirmed = false;
+    FFocused = 0;
+    Invalidate();
+
     MSG msg;
     while (!FDone) {
         if (GetMessage(msg) == 0) {
-            quit = true;
-            quitCode = static_cast<int>(msg.wParam);
-            break;
+            Close();
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
         }
         TranslateMessage(msg);
         DispatchMessage(msg);
     }
+    return FConfirmed;
+}
 
-    if (ownerDisabled)
-        EnableWindow(owner, true);
+void TSecretDialog::SetNote(const std::string& note)
+{
+    int oldHeight = ClientHeight();
+    FNoteLines = SplitLines(note);
+    if (FWindow != 0 && ClientHeight() != oldHeight) {
+        TRect frame;
+        GetWindowRect(FWindow, frame);
+        int grow = ClientHeight() - oldHeight;
+        MoveWindow(FWindow, frame.Left, frame.Top - grow / 2, frame.Width(), frame.Height() + grow, true);
+        Layout(ClientWidth);
+    }
+    Invalidate();
+}
+
+void TSecretDialog::SetFieldText(std::size_t index, TSecretText* text)
+{
+    if (index < FFields.size())
+        FFields[index].Text = text;
+}
+
+void TSecretDialog::Close()
+{
     HWND window = std::exchange(FWindow, 0);
+    if (window == 0)
+        return;
+    if (FOwnerDisabled && IsWindow(FOwner))
+        EnableWindow(FOwner, true);
+    FOwnerDisabled = false;
     if (IsWindow(window))
         DestroyWindow(window);
-    if (owner != 0 && IsWindow(owner)) {
-        SetActiveWindow(owner);
-        SetFocus(owner);
+    if (FOwner != 0 && IsWindow(FOwner)) {
+        SetActiveWindow(FOwner);
+        SetFocus(FOwner);
     }
-    if (quit) {
-        PostQuitMessage(quitCode);
-        return false;
-    }
-    return FConfirmed;
 }
 
 void TSecretDialog::Finish(bool confirmed)

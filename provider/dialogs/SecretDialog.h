@@ -4,7 +4,8 @@
 // copy of the password is made. Enter is OK, Escape and the close box are Cancel, Tab and a
 // click move between the boxes, Backspace removes the last character of the focused box.
 // While the dialog is up its owner window is disabled; it is topmost so that it shows above a
-// full-screen topmost scene.
+// full-screen topmost scene. One window serves several tries: it stays up (with its owner
+// disabled) between ShowModal calls, while the caller checks what was typed, until Close.
 #pragma once
 
 #include "platform/ui/Types.h"
@@ -25,9 +26,16 @@ public:
     TSecretDialog(const TSecretDialog&) = delete;
     TSecretDialog& operator=(const TSecretDialog&) = delete;
 
-    // Runs the dialog owned by `owner` (0: none) until OK (true) or Cancel (false). A quit
-    // message that arrives meanwhile cancels the dialog and is posted again for the caller.
+    // Shows the dialog owned by `owner` (0: none), or keeps it up when it is shown already, and
+    // runs it until OK (true) or Cancel (false). A quit message that arrives meanwhile cancels
+    // the dialog and is posted again for the caller. The dialog stays on the screen.
     bool ShowModal(HWND owner);
+    // Replaces the note (why the last try failed).
+    void SetNote(const std::string& note);
+    // Points a box at another buffer.
+    void SetFieldText(std::size_t index, TSecretText* text);
+    // Takes the dialog off the screen and gives the owner back its input.
+    void Close();
 
     // The dialog's window while it is shown (tests read it), else 0.
     HWND Handle() const { return FWindow; }
@@ -39,6 +47,7 @@ private:
     void Finish(bool confirmed);
     void FocusField(int index);
     void Invalidate();
+    void Create(HWND owner);
     int ClientHeight() const;
 
     std::string FCaption;
@@ -51,6 +60,8 @@ private:
     int FFocused = 0;
     int FPressed = -1; // 0 OK, 1 Cancel while the mouse button is down on it
     HWND FWindow = 0;
+    HWND FOwner = 0;
+    bool FOwnerDisabled = false;
     bool FDone = false;
     bool FConfirmed = false;
 };

@@ -57,9 +57,11 @@ TEST_F(SecretDialogTest, TypedPasswordGoesIntoTheSecretAndEnterConfirms)
     EXPECT_TRUE(dialog.ShowModal(Owner));
     EXPECT_EQ(std::string(password.Data(), password.Size()), "Autumn Leaves!");
     EXPECT_FALSE(ownerEnabledMeanwhile);
-    EXPECT_TRUE(IsWindowEnabled(Owner));
     EXPECT_TRUE(OwnerKeys.empty()) << "a key reached the owner while the dialog was up";
+    dialog.Close();
+    EXPECT_TRUE(IsWindowEnabled(Owner));
     EXPECT_EQ(dialog.Handle(), 0u);
+    EXPECT_EQ(GetFocus(), Owner);
 }
 
 TEST_F(SecretDialogTest, EscapeCancels)
@@ -71,6 +73,33 @@ TEST_F(SecretDialogTest, EscapeCancels)
         Backend->Key(VK_ESCAPE);
     });
     EXPECT_FALSE(dialog.ShowModal(Owner));
+}
+
+// Between tries the same window stays up and the owner stays disabled; the note changes.
+TEST_F(SecretDialogTest, OneWindowServesEveryTry)
+{
+    TSecretText password;
+    TSecretDialog dialog("Caption", "Prompt", "", { TSecretField { "Password:", &password } });
+    Backend->Then([&] {
+        Backend->Type("first");
+        Backend->Key(VK_RETURN);
+    });
+    EXPECT_TRUE(dialog.ShowModal(Owner));
+    HWND first = dialog.Handle();
+    EXPECT_NE(first, 0u);
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_FALSE(IsWindowEnabled(Owner));
+    password.Clear();
+    dialog.SetNote("The password is incorrect.");
+    Backend->Then([&] {
+        Backend->Type("second");
+        Backend->Key(VK_RETURN);
+    });
+    EXPECT_TRUE(dialog.ShowModal(Owner));
+    EXPECT_EQ(dialog.Handle(), first);
+    EXPECT_STREQ(password.Data(), "second");
+    dialog.Close();
+    EXPECT_FALSE(IsWindow(first));
     EXPECT_TRUE(IsWindowEnabled(Owner));
 }
 

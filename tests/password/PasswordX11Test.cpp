@@ -1,0 +1,247 @@
+// The password check on a real display: a full-screen scene window holds the keyboard and
+// pointer grabs, as the running screensaver does; the check brings up the dialog of
+// "PASSWORD.CPL" above it; keys typed with XTest go into the dialog, never to the scene nor to
+// another program's window; PAM (wrapped) decides.
+// gtest first: Xlib defines None and Bool as macros.
+#include <gtest/gtest.h>
+
+#include "XvfbServer.h"
+
+#include "leafsaver/saverpassword.h"
+#include "platform/core/Stream.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Bmp.h"
+#include "platform/sys/Registry.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/x11/X11Backend.h"
+#include "platform/ui/x11/X11Capture.h"
+#include "platform/ui/x11/X11Window.h"
+#include "provider/dialogs/DialogPrompts.h"
+#include "tests/password/PamFixture.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<UINT> SceneKeys;
+
+LRESULT SceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_KEYUP)
+        SceneKeys.push_back(message);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        MSG msg;
+        while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        WindowBackend().WaitForEvents(GetTickCount() + 20);
+    }
+}
+
+class PasswordOnX11 : public PamFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The X server must not inherit the sanitizer and PAM wrapper preloads; pam_wrapper
+        // itself reads them later, to learn that it runs under the sanitizer.
+        const char* preload = std::getenv("LD_PRELOAD");
+        std::string saved = preload ? preload : "";
+        unsetenv("LD_PRELOAD");
+        Server = std::make_unique<TXvfbServer>(800, 600);
+        if (preload)
+            setenv("LD_PRELOAD", saved.c_str(), 1);
+    }
+    static void TearDownTestSuite() { Server.reset(); }
+
+    void SetUp() override
+    {
+        PamFixture::SetUp();
+        SceneKeys.clear();
+        setenv("LEAFSAVER_WINDIR", Directory.c_str(), 1);
+        setenv("LEAFSAVER_SYSDIR", (std::string(LEAF_BINARY_DIR) + "/lib/leafsaver").c_str(), 1);
+        setenv("LEAFSAVER_PASSWORD_DELAY_MS", "0", 1);
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("Control Panel\\desktop", true));
+        registry.WriteInteger("ScreenSaveUsePassword", 1);
+
+        UseWindowBackend(std::make_unique<TX11Backend>());
+        WNDCLASS wc;
+        wc.lpszClassName = "TTestScene";
+        wc.lpfnWndProc = SceneProc;
+        wc.hbrBackground = RGB(160, 80, 20);
+        RegisterClass(wc);
+        Observer = std::make_unique<TX11Display>();
+
+        // Another program's window, with the keyboard focus before the scene grabs it.
+        Other = std::make_unique<TX11Window>(
+            *Observer, TX11WindowParams { "TOther", "Other", Bounds(20, 20, 60, 40), TX11Placement::OverrideRedirect });
+        XSelectInput(Observer->Handle(), Other->Id(), KeyPressMask | KeyReleaseMask);
+        Other->Show();
+        Observer->Sync();
+        XSetInputFocus(Observer->Handle(), Other->Id(), RevertToParent, CurrentTime);
+        Observer->Sync();
+
+        Scene = CreateWindowEx(WS_EX_TOPMOST, "TTestScene", "Tarnwick Autumn", WS_POPUP, 0, 0, 800, 600, 0);
+        Backend().SetScreenSaverRunning(true);
+        ShowWindow(Scene, SW_SHOW);
+        ASSERT_TRUE(PumpUntil([&] { return Backend().InputGrabbed(); }));
+        SetFocus(Scene);
+        ShowCursor(false);
+    }
+    void TearDown() override
+    {
+        if (ScriptTimer)
+            KillTimer(0, ScriptTimer);
+        Other.reset();
+        ShutdownWindowSystem();
+        Observer.reset();
+        PamFixture::TearDown();
+    }
+
+    TX11Backend& Backend() { return static_cast<TX11Backend&>(WindowBackend()); }
+
+    void Key(KeySym sym, bool down)
+    {
+        KeyCode code = XKeysymToKeycode(Observer->Handle(), sym);
+        ASSERT_NE(code, 0) << sym;
+        XTestFakeKeyEvent(Observer->Handle(), code, down, CurrentTime);
+        Observer->Sync();
+    }
+    void Tap(KeySym sym)
+    {
+        Key(sym, true);
+        Key(sym, false);
+    }
+    void TypeText(const std::string& text)
+    {
+        for (char c : text) {
+            KeySym sym = c == '-' ? XK_minus : KeySym(static_cast<unsigned char>(c));
+            Tap(sym);
+        }
+    }
+
+    HWND Dialog()
+    {
+        std::string className = "TLeafPasswordDialog";
+        std::string caption = PasswordDialogCaption;
+        HWND dialog = FindWindow(&className, &caption);
+        return dialog != 0 && IsWindowVisible(dialog) ? dialog : 0;
+    }
+
+    // The steps play while the check runs its own modal loop, one per timer tick while the
+    // dialog is up; a step's keys are handled long before the next tick.
+    void Script(std::deque<std::function<void()>> steps)
+    {
+        Steps = std::move(steps);
+        ScriptTimer = SetTimer(0, 0, 400, [this](HWND, UINT, UINT_PTR, DWORD) {
+            if (Dialog() == 0 || Steps.empty())
+                return;
+            auto step = std::move(Steps.front());
+            Steps.pop_front();
+            step();
+        });
+    }
+
+    // What happened while the dialog was up.
+    void CheckWhileUp()
+    {
+        ++DialogsSeen;
+        KeyboardStillGrabbed = KeyboardStillGrabbed
+            && XGrabKeyboard(Observer->Handle(), Other->Id(), True, GrabModeAsync, GrabModeAsync, CurrentTime)
+                == AlreadyGrabbed;
+        CursorShown = CursorShown && ShowCursor(true) - 1 >= 0;
+        ShowCursor(false);
+        if (const char* path = std::getenv("LEAF_PASSWORD_X11_SCREENSHOT")) {
+            TX11Capture shot = CaptureScreen(*Observer);
+            TBitmap bitmap(shot.Width, shot.Height);
+            for (int y = 0; y < shot.Height; ++y)
+                for (int x = 0; x < shot.Width; ++x) {
+                    uint32_t p = shot.At(x, y);
+                    bitmap.SetPixel(x, y, RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)));
+                }
+            TMemoryStream file;
+            WriteBmp(file, bitmap);
+            file.SaveToFile(path);
+        }
+    }
+
+    int OtherKeyPresses()
+    {
+        Observer->Sync();
+        int count = 0;
+        XEvent event;
+        while (XCheckWindowEvent(Observer->Handle(), Other->Id(), KeyPressMask | KeyReleaseMask, &event))
+            ++count;
+        return count;
+    }
+
+    static std::unique_ptr<TXvfbServer> Server;
+    std::unique_ptr<TX11Display> Observer;
+    std::unique_ptr<TX11Window> Other;
+    HWND Scene = 0;
+    UINT_PTR ScriptTimer = 0;
+    std::deque<std::function<void()>> Steps;
+    int DialogsSeen = 0;
+    bool KeyboardStillGrabbed = true;
+    bool CursorShown = true;
+};
+std::unique_ptr<TXvfbServer> PasswordOnX11::Server;
+
+TEST_F(PasswordOnX11, RightPasswordTypedIntoTheDialogEndsTheCheck)
+{
+    Script({ [this] {
+        CheckWhileUp();
+        TypeText("autumn-1");
+        Tap(XK_Return);
+    } });
+    EXPECT_TRUE(VerifySaverPassword(Scene));
+    EXPECT_EQ(DialogsSeen, 1);
+    EXPECT_TRUE(KeyboardStillGrabbed);
+    EXPECT_TRUE(CursorShown);
+    EXPECT_TRUE(SceneKeys.empty()) << "a key reached the scene while the dialog was up";
+    EXPECT_EQ(OtherKeyPresses(), 0);
+    EXPECT_TRUE(Backend().InputGrabbed());
+}
+
+TEST_F(PasswordOnX11, WrongPasswordThenEscapeKeepsTheScene)
+{
+    Script({ [this] {
+                CheckWhileUp();
+                TypeText("leaves-2");
+                Tap(XK_Return);
+            },
+        [this] {
+            CheckWhileUp();
+            Tap(XK_Escape);
+        } });
+    EXPECT_FALSE(VerifySaverPassword(Scene));
+    EXPECT_EQ(DialogsSeen, 2);
+    EXPECT_TRUE(KeyboardStillGrabbed);
+    EXPECT_TRUE(SceneKeys.empty());
+    EXPECT_EQ(OtherKeyPresses(), 0);
+    EXPECT_TRUE(IsWindowEnabled(Scene));
+    EXPECT_TRUE(Backend().InputGrabbed());
+}
+
+} // namespace
