@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -434,6 +435,63 @@ TEST_F(X11Backend, CloseRequestOfTheWindowManagerArrivesAsWmClose)
     Observer->Sync();
     EXPECT_TRUE(PumpUntil([&] { return Log.Closes == 1; }));
     EXPECT_TRUE(IsWindow(frame)); // the procedure refused
+}
+
+// The message box answers with the key or button the user chose, and the owner is disabled
+// while it shows. The user's actions are timed callbacks that run inside the box's own loop.
+TEST_F(X11Backend, MessageBoxAnswersWhatTheUserChose)
+{
+    HWND owner = CreateWindowEx(0, "TFrame", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 200, 0);
+    PumpFor(50ms);
+    struct TCase {
+        UINT Type;
+        std::function<void(HWND box)> Act;
+        int Expected;
+    };
+    bool ownerDisabled = false;
+    auto key = [&](KeySym sym) {
+        return [this, sym, &ownerDisabled, owner](HWND) {
+            ownerDisabled = !IsWindowEnabled(owner);
+            Tap(sym);
+        };
+    };
+    const TCase cases[] = {
+        { MB_OK, key(XK_Return), IDOK },
+        { MB_YESNO, key(XK_Escape), IDNO },
+        { MB_YESNO, key(XK_y), IDYES },
+        { MB_OKCANCEL,
+            [this](HWND box) {
+                // the second of two buttons, centred at the bottom of the box
+                TRect client;
+                GetClientRect(box, client);
+                TPoint p { client.Width() / 2 + 4 + 75 / 2, client.Height() - 12 - 11 };
+                ClientToScreen(box, p);
+                Click(p.X, p.Y);
+            },
+            IDCANCEL },
+    };
+    for (const TCase& c : cases) {
+        static const TCase* current;
+        static bool acted;
+        current = &c;
+        acted = false;
+        UINT_PTR timer = SetTimer(0, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            HWND box = FindWindow("LeafMessageBox", "Leafsaver");
+            if (box && IsWindowVisible(box) && !acted) {
+                acted = true;
+                if (const char* dir = std::getenv("LEAF_X11_SCREENSHOT_DIR"))
+                    std::system(("import -window root " + std::string(dir) + "/messagebox.png").c_str());
+                current->Act(box);
+            }
+        });
+        int answer = MessageBox(owner, "Bitmap image is not valid", "Leafsaver", c.Type);
+        KillTimer(0, timer);
+        EXPECT_EQ(answer, c.Expected) << c.Type;
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_EQ(FindWindow("LeafMessageBox", "Leafsaver"), 0u);
+    }
+    EXPECT_TRUE(ownerDisabled);
 }
 
 } // namespace

@@ -12,34 +12,37 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
+// fork and exec rather than posix_spawn: the child asks to be killed when the test process
+// dies, so a test ended by a timeout or a crash leaves no server behind.
 pid_t SpawnProgram(const std::vector<std::string>& argv, bool quiet)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (quiet) {
-        // The servers' chatter would bury the test output.
-        posix_spawn_file_actions_adddup2(&actions, devnull, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, devnull, STDERR_FILENO);
-    }
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(devnull);
-    if (rc != 0)
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0)
         throw std::runtime_error("cannot start " + argv[0]);
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        if (quiet) {
+            // The servers' chatter would bury the test output.
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+        }
+        execvp(args[0], args.data());
+        _exit(127);
+    }
     return pid;
 }
 

@@ -235,8 +235,14 @@ void TX11Backend::PushRect(HWND window, const TBitmap& backing, const TRect& rec
         return;
     TX11Pixels pixels { backing.ScanLine(0), backing.Width(), backing.Height(), backing.Stride() };
     native->Pusher->Push(pixels, rect);
-    // Sent now, so the pixels are on their way before this dispatch ends.
-    FDisplay->Flush();
+    // A flush per rectangle makes the server wake for each one and costs most of the time
+    // (a seventh of the rate in the push benchmark). The loop flushes before it waits; while
+    // it is busy, what was pushed is sent at least every FlushInterval.
+    auto now = std::chrono::steady_clock::now();
+    if (now - FLastFlush >= FlushInterval) {
+        FDisplay->Flush();
+        FLastFlush = now;
+    }
 }
 
 uint32_t TX11Backend::TickCount() const
@@ -259,6 +265,7 @@ void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
 {
     FCursorCache.reset();
     FDisplay->Flush();
+    FLastFlush = std::chrono::steady_clock::now();
     if (XPending(FDisplay->Handle())) {
         ProcessPendingEvents();
         return;
@@ -316,12 +323,7 @@ void TX11Backend::HandleEvent(XEvent& event)
         BackendMouse(TMouseAction::Move, TMouseKey::Left, *FCursorCache);
         break;
     case FocusIn:
-        // Drop-down lists and menus are override-redirect popups: they never take activation
-        // from the dialog they belong to.
-        if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab && GetActiveWindow() != window
-            && (!IsFramelessPopup(native->Info.Style)
-                || HasPlacement(native->XWindow->Params().Placement, TX11Placement::FullScreen)))
-            SetActiveWindow(window);
+        HandleFocusIn(window, *native, event.xfocus);
         break;
     case MapNotify: {
         native->XWindow->SetMapped(true);
@@ -348,6 +350,26 @@ void TX11Backend::HandleEvent(XEvent& event)
     default:
         break;
     }
+}
+
+void TX11Backend::HandleFocusIn(HWND window, const TNative& native, const XFocusChangeEvent& event)
+{
+    if (event.mode == NotifyGrab || event.mode == NotifyUngrab || event.detail == NotifyPointer
+        || event.detail == NotifyInferior || GetActiveWindow() == window || !IsWindowEnabled(window))
+        return;
+    // Drop-down lists and menus are override-redirect popups: they never take activation
+    // from the dialog they belong to.
+    if (IsFramelessPopup(native.Info.Style)
+        && !HasPlacement(native.XWindow->Params().Placement, TX11Placement::FullScreen))
+        return;
+    // Activating a window moves the focus, and the FocusIn of an earlier move may still be
+    // queued: only the window that holds the focus now becomes active, or two windows would
+    // take it from each other for ever.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay->Handle(), &focus, &revert);
+    if (focus == native.XWindow->Id())
+        SetActiveWindow(window);
 }
 
 void TX11Backend::HandleKey(XKeyEvent& event, bool down)

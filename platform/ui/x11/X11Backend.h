@@ -7,6 +7,9 @@
 // close request become the window layer's backend events; messages from other programs
 // become SendMessage/PostMessage to our top-level windows.
 //
+// Pushed rectangles are sent to the server before the message loop waits, and while it is
+// busy at least every 4 ms: the screen is never more than that behind a busy program.
+//
 // Policies:
 // - A popup without caption or frame is override-redirect (menus, drop-down lists, the
 //   full-screen scene); WS_EX_TOPMOST asks for _NET_WM_STATE_ABOVE, a popup covering the
@@ -90,6 +93,7 @@ private:
     TX11Placement PlacementFor(const TNativeWindowInfo& info) const;
     TRect ClientRectOnScreen(const TNativeWindowInfo& info) const;
     void HandleEvent(XEvent& event);
+    void HandleFocusIn(HWND window, const TNative& native, const XFocusChangeEvent& event);
     void HandleKey(XKeyEvent& event, bool down);
     void HandleButton(const XButtonEvent& event, bool down);
     void HandleConfigure(HWND window, TNative& native);
@@ -103,7 +107,10 @@ private:
     std::map<HWND, TNative> FWindows;
     std::map<Window, HWND> FByNative;
     std::map<HCURSOR, Cursor> FShapes;
+    static constexpr std::chrono::milliseconds FlushInterval { 4 };
+
     std::chrono::steady_clock::time_point FStart;
+    std::chrono::steady_clock::time_point FLastFlush;
     bool FCursorVisible = true;
     HCURSOR FCursorShape = 32512; // IDC_ARROW
     mutable std::optional<TPoint> FCursorCache;
