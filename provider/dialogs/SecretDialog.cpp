@@ -21,6 +21,12 @@ constexpr int LabelWidth = 130;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 23;
 constexpr int ClientWidth = 360;
+// The dialog draws its own frame and caption bar: a popup without a window-manager frame is
+// stacked by us, so it shows above a full-screen scene that the window manager does not manage.
+constexpr int Border = 3;
+constexpr int CaptionHeight = 18;
+constexpr int ContentTop = Border + CaptionHeight;
+constexpr COLORREF CaptionColor = 0x800000; // navy
 
 void EnsureClass()
 {
@@ -102,21 +108,22 @@ TSecretDialog::~TSecretDialog()
 
 int TSecretDialog::ClientHeight() const
 {
-    int height = Margin + LineHeight * (1 + static_cast<int>(FNoteLines.size())) + FieldGap;
+    int height = ContentTop + Margin + LineHeight * (1 + static_cast<int>(FNoteLines.size())) + FieldGap;
     height += static_cast<int>(FFields.size()) * (FieldHeight + FieldGap);
-    return height + FieldGap + ButtonHeight + Margin;
+    return height + FieldGap + ButtonHeight + Margin + Border;
 }
 
 void TSecretDialog::Layout(int clientWidth)
 {
     FBoxes.clear();
-    int y = Margin + LineHeight * (1 + static_cast<int>(FNoteLines.size())) + FieldGap;
+    int y = ContentTop + Margin + LineHeight * (1 + static_cast<int>(FNoteLines.size())) + FieldGap;
+    int left = Border + Margin;
     for (std::size_t i = 0; i < FFields.size(); ++i) {
-        FBoxes.push_back(Bounds(Margin + LabelWidth, y, clientWidth - 2 * Margin - LabelWidth, FieldHeight));
+        FBoxes.push_back(Bounds(left + LabelWidth, y, clientWidth - 2 * left - LabelWidth, FieldHeight));
         y += FieldHeight + FieldGap;
     }
     y += FieldGap;
-    FCancelButton = Bounds(clientWidth - Margin - ButtonWidth, y, ButtonWidth, ButtonHeight);
+    FCancelButton = Bounds(clientWidth - Border - Margin - ButtonWidth, y, ButtonWidth, ButtonHeight);
     FOkButton = FCancelButton.Offset(-(ButtonWidth + 6), 0);
 }
 
@@ -125,8 +132,8 @@ void TSecretDialog::Create(HWND owner)
     EnsureClass();
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    FWindow = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, ClassName, FCaption,
-        WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, ClientWidth, ClientHeight(), owner);
+    FWindow = CreateWindowEx(
+        WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, ClassName, FCaption, WS_POPUP, 0, 0, ClientWidth, ClientHeight(), owner);
     if (FWindow == 0)
         return;
     SetWindowProc(FWindow, [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -317,15 +324,28 @@ void TSecretDialog::Paint(HWND window)
     canvas.FillRect(client);
     canvas.Font = TFont {};
 
-    int y = Margin;
+    // Frame and caption bar.
+    Bevel(canvas, client, FaceColor, clBlack);
+    Bevel(canvas, Inflate(client, -1), clWhite, ShadowColor);
+    TRect caption { Border, Border, client.Right - Border, ContentTop - 1 };
+    canvas.BrushColor = CaptionColor;
+    canvas.FillRect(caption);
+    canvas.Font.Style = static_cast<uint8_t>(TFontStyle::fsBold);
+    canvas.Font.Color = clWhite;
+    canvas.TextColor = clWhite;
+    canvas.TextOut(caption.Left + 4, caption.Top + (caption.Height() - canvas.TextHeight(FCaption)) / 2, FCaption);
+    canvas.Font.Style = 0;
+
+    int left = Border + Margin;
+    int y = ContentTop + Margin;
     canvas.Font.Color = clBlack;
     canvas.TextColor = clBlack;
-    canvas.TextOut(Margin, y, FPrompt);
+    canvas.TextOut(left, y, FPrompt);
     y += LineHeight;
     canvas.Font.Color = NoteColor;
     canvas.TextColor = NoteColor;
     for (const std::string& line : FNoteLines) {
-        canvas.TextOut(Margin, y, line);
+        canvas.TextOut(left, y, line);
         y += LineHeight;
     }
     canvas.Font.Color = clBlack;
@@ -334,7 +354,7 @@ void TSecretDialog::Paint(HWND window)
     for (std::size_t i = 0; i < FFields.size(); ++i) {
         const TRect& box = FBoxes[i];
         int labelY = box.Top + (box.Height() - canvas.TextHeight(FFields[i].Label)) / 2;
-        canvas.TextOut(Margin, labelY, FFields[i].Label);
+        canvas.TextOut(left, labelY, FFields[i].Label);
         Bevel(canvas, box, ShadowColor, clWhite);
         Bevel(canvas, Inflate(box, -1), clBlack, FaceColor);
         canvas.BrushColor = clWhite;

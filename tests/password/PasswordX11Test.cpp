@@ -61,7 +61,8 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 class PasswordOnX11 : public PamFixture {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { StartServer(false); }
+    static void StartServer(bool windowManager)
     {
         // The X server must not inherit the sanitizer and PAM wrapper preloads; pam_wrapper
         // itself reads them later, to learn that it runs under the sanitizer.
@@ -69,6 +70,8 @@ protected:
         std::string saved = preload ? preload : "";
         unsetenv("LD_PRELOAD");
         Server = std::make_unique<TXvfbServer>(800, 600);
+        if (windowManager)
+            Server->StartWindowManager();
         if (preload)
             setenv("LD_PRELOAD", saved.c_str(), 1);
     }
@@ -172,6 +175,12 @@ protected:
                 == AlreadyGrabbed;
         CursorShown = CursorShown && ShowCursor(true) - 1 >= 0;
         ShowCursor(false);
+        // The dialog shows above the scene: its grey face is on the screen.
+        PumpUntil([] { return false; }, 200ms);
+        TPoint corner { 6, 30 };
+        ClientToScreen(Dialog(), corner);
+        TX11Capture pixel = CaptureDrawable(*Observer, Observer->Root(), corner.X, corner.Y, 1, 1);
+        DialogOnTop = DialogOnTop && (pixel.At(0, 0) & 0xFFFFFF) == 0xC0C0C0;
         if (const char* path = std::getenv("LEAF_PASSWORD_X11_SCREENSHOT")) {
             TX11Capture shot = CaptureScreen(*Observer);
             TBitmap bitmap(shot.Width, shot.Height);
@@ -205,6 +214,7 @@ protected:
     int DialogsSeen = 0;
     bool KeyboardStillGrabbed = true;
     bool CursorShown = true;
+    bool DialogOnTop = true;
 };
 std::unique_ptr<TXvfbServer> PasswordOnX11::Server;
 
@@ -219,6 +229,7 @@ TEST_F(PasswordOnX11, RightPasswordTypedIntoTheDialogEndsTheCheck)
     EXPECT_EQ(DialogsSeen, 1);
     EXPECT_TRUE(KeyboardStillGrabbed);
     EXPECT_TRUE(CursorShown);
+    EXPECT_TRUE(DialogOnTop);
     EXPECT_TRUE(SceneKeys.empty()) << "a key reached the scene while the dialog was up";
     EXPECT_EQ(OtherKeyPresses(), 0);
     EXPECT_TRUE(Backend().InputGrabbed());
@@ -238,10 +249,32 @@ TEST_F(PasswordOnX11, WrongPasswordThenEscapeKeepsTheScene)
     EXPECT_FALSE(VerifySaverPassword(Scene));
     EXPECT_EQ(DialogsSeen, 2);
     EXPECT_TRUE(KeyboardStillGrabbed);
+    EXPECT_TRUE(DialogOnTop);
     EXPECT_TRUE(SceneKeys.empty());
     EXPECT_EQ(OtherKeyPresses(), 0);
     EXPECT_TRUE(IsWindowEnabled(Scene));
     EXPECT_TRUE(Backend().InputGrabbed());
+}
+
+// The same under a window manager, which manages the dialog but not the scene.
+class PasswordOnX11WithWindowManager : public PasswordOnX11 {
+protected:
+    static void SetUpTestSuite() { StartServer(true); }
+};
+
+TEST_F(PasswordOnX11WithWindowManager, DialogShowsAboveTheSceneAndTakesTheKeys)
+{
+    Script({ [this] {
+        CheckWhileUp();
+        TypeText("autumn-1");
+        Tap(XK_Return);
+    } });
+    EXPECT_TRUE(VerifySaverPassword(Scene));
+    EXPECT_EQ(DialogsSeen, 1);
+    EXPECT_TRUE(DialogOnTop);
+    EXPECT_TRUE(KeyboardStillGrabbed);
+    EXPECT_TRUE(SceneKeys.empty());
+    EXPECT_EQ(OtherKeyPresses(), 0);
 }
 
 } // namespace

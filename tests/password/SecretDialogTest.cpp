@@ -127,16 +127,16 @@ TEST_F(SecretDialogTest, ClickingTheBoxesAndTheButtons)
 {
     TSecretText a, b;
     TSecretDialog dialog("Caption", "Prompt", "", { TSecretField { "First:", &a }, TSecretField { "Second:", &b } });
-    // Client layout: boxes start at x 142, the first at y 36, the second 29 below; the buttons
-    // sit at the bottom right of the 360-pixel-wide client area.
+    // Layout: a 3-pixel frame and an 18-pixel caption bar; boxes start at x 145, the first at
+    // y 57, the second 29 below; the buttons sit at the bottom right inside the frame.
     Backend->Then([&] {
         HWND window = dialog.Handle();
-        TPoint second = ScreenPoint(window, { 200, 36 + 29 + 10 });
+        TPoint second = ScreenPoint(window, { 200, 57 + 29 + 10 });
         Backend->Click(second.X, second.Y);
         Backend->Type("two");
         TRect client;
         GetClientRect(window, client);
-        TPoint cancel = ScreenPoint(window, { client.Right - 12 - 30, client.Bottom - 12 - 10 });
+        TPoint cancel = ScreenPoint(window, { client.Right - 3 - 12 - 30, client.Bottom - 3 - 12 - 10 });
         Backend->Click(cancel.X, cancel.Y);
     });
     EXPECT_FALSE(dialog.ShowModal(Owner));
@@ -155,7 +155,7 @@ TEST_F(SecretDialogTest, NothingTypedIsEchoed)
     TBitmap after;
     TPoint corner;
     Backend->Then([&] {
-        corner = ScreenPoint(dialog.Handle(), { 5, 5 });
+        corner = ScreenPoint(dialog.Handle(), { 6, 30 });
         Backend->Pump();
         before = Backend->Screenshot();
         Backend->Type("secret");
