@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace fixtures;
@@ -208,6 +209,36 @@ TEST_F(FrameStreamTest, HugeCountEndsAtTheEndOfTheBlock)
     PutFrameRecord(block, "a", 0, 0, 9, 6);
     const Failure failure = ReadFailing<EReadError>(block);
     EXPECT_EQ(failure.Frames, 1);
+}
+
+// A stream that takes only its first Limit bytes.
+class TShortStream : public TMemoryStream {
+public:
+    explicit TShortStream(size_t limit)
+        : Limit(limit)
+    {
+    }
+    size_t Write(const void* buffer, size_t count) override
+    {
+        const size_t room = Limit > Bytes().size() ? Limit - Bytes().size() : 0;
+        return TMemoryStream::Write(buffer, std::min(count, room));
+    }
+    size_t Limit;
+};
+
+TEST_F(FrameStreamTest, AFailedWriteLeavesTheStripKeyed)
+{
+    auto list = MakeList(ThreeSmall, clBlue);
+    const TRect all = Bounds(0, 0, 21, 6);
+    const auto keyed = Pixels(list->Bitmap(), all);
+    const auto mask = Pixels(list->Mask(), all);
+    for (size_t limit : { size_t(0), size_t(100), size_t(300) }) {
+        TShortStream stream(limit);
+        EXPECT_THROW(list->WriteData(stream), EWriteError) << limit;
+        EXPECT_EQ(list->TransparentColor(), clBlue);
+        EXPECT_EQ(Pixels(list->Bitmap(), all), keyed) << limit;
+        EXPECT_EQ(Pixels(list->Mask(), all), mask) << limit;
+    }
 }
 
 // Eighty frames in five groups of sixteen over a 10085 × 217 strip, 8 bits per pixel.
