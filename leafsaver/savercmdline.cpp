@@ -1,5 +1,8 @@
 #include "leafsaver/savercmdline.h"
 
+#include "platform/ui/Backend.h"
+#include "platform/ui/WindowSystem.h"
+
 #include <cstdint>
 
 int32_t SaverMode = 0;
@@ -9,9 +12,11 @@ std::function<HWND()> GetForegroundWindowHook;
 
 namespace {
 
-HWND ForegroundWindow()
+HWND CurrentForeground()
 {
-    return GetForegroundWindowHook ? GetForegroundWindowHook() : 0;
+    if (GetForegroundWindowHook)
+        return GetForegroundWindowHook();
+    return HasWindowBackend() ? GetForegroundWindow() : 0;
 }
 
 // The key: upper case of a–z, first character removed.
@@ -86,7 +91,7 @@ void ParseSaverCommandLine(const std::vector<std::string>& arguments)
     const std::string key = KeyOf(arguments[0]);
     if (key == "C") {
         SaverMode = smConfigure;
-        PreviousForeground = ForegroundWindow();
+        PreviousForeground = CurrentForeground();
     } else if (key == "A" && arguments.size() >= 2) {
         SaverMode = smChangePassword;
         ParentWindow = HandleOf(arguments[1]);
@@ -98,7 +103,7 @@ void ParseSaverCommandLine(const std::vector<std::string>& arguments)
         ParentWindow = 0;
     } else {
         SaverMode = smRun;
-        PreviousForeground = ForegroundWindow();
+        PreviousForeground = CurrentForeground();
     }
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-using HWND = uintptr_t;
+using HWND = uintptr_t; // as the window layer defines it
 
 constexpr int32_t smNoArgs = 1;
 constexpr int32_t smConfigure = 2;
@@ -27,7 +27,8 @@ extern int32_t SaverMode;
 extern HWND ParentWindow;
 extern HWND PreviousForeground;
 
-// The window system's foreground window; the window layer installs its answer. Unset, it is 0.
+// Where the foreground window comes from. Unset, it is the window system's GetForegroundWindow
+// (0 while no window backend is installed).
 extern std::function<HWND()> GetForegroundWindowHook;
 
 // Reads the arguments after the program name.

@@ -1,5 +1,8 @@
 #include "leafsaver/savercmdline.h"
 
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/headless/HeadlessBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -74,12 +77,28 @@ INSTANTIATE_TEST_SUITE_P(Table, SaverCommandLine,
         CommandLineCase { { "/a" }, smRun, std::nullopt, Foreground }, CommandLineCase { { "/q" }, smTestWindow, 0, 0 },
         CommandLineCase { { "/q", "4660" }, smTestWindow, 0, 0 }, CommandLineCase { { "/Q" }, smTestWindow, 0, 0 }));
 
-TEST(SaverCommandLineForeground, UnsetHookGivesNoWindow)
+TEST(SaverCommandLineForeground, ComesFromTheWindowSystem)
 {
     GetForegroundWindowHook = nullptr;
-    PreviousForeground = Untouched;
-    ParseSaverCommandLine({ "/s" });
-    EXPECT_EQ(SaverMode, smRun);
+    UseHeadlessBackend();
+    WNDCLASS wc;
+    wc.lpfnWndProc
+        = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); };
+    wc.lpszClassName = "TestDialog";
+    ASSERT_NE(RegisterClass(wc), 0);
+    const HWND dialog
+        = CreateWindowEx(0, "TestDialog", "Display Properties", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, 0);
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(SetForegroundWindow(dialog));
+
+    for (const char* key : { "/c", "/s" }) {
+        PreviousForeground = Untouched;
+        ParseSaverCommandLine({ key });
+        EXPECT_EQ(PreviousForeground, dialog) << key;
+    }
+    ParseSaverCommandLine({});
+    EXPECT_EQ(PreviousForeground, 0u);
+    ParseSaverCommandLine({ "/p", "4660" });
     EXPECT_EQ(PreviousForeground, 0u);
 }
 
