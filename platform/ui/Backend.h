@@ -81,6 +81,10 @@ public:
     virtual HWND ForegroundWindow() const = 0;
     virtual void SetForegroundWindow(HWND window) = 0;
 
+    // A screensaver runs (or no longer does): the display keeps the input for the full-screen
+    // window and holds off its own saver. A backend without such a display does nothing.
+    virtual void SetScreenSaverRunning(bool running) { }
+
     virtual void Beep(UINT type) = 0;
     // Shows a message box owned by owner and returns the button the user chose (IDOK ...).
     virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
