@@ -9,8 +9,10 @@
 #include "tests/password/ScriptedFactory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <link.h>
 
 namespace {
 
@@ -95,6 +97,35 @@ TEST_F(SaverPasswordTest, RightPasswordLetsTheScreensaverClose)
     Factory.Password.Answers = { "autumn-1" };
     EXPECT_TRUE(VerifySaverPassword(31));
     EXPECT_EQ(Factory.Owners, (std::vector<HWND> { 31 }));
+}
+
+int LoadedCopies(const char* fileName)
+{
+    struct TSearch {
+        const char* Name;
+        int Count = 0;
+    } search { fileName };
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<TSearch*>(data);
+            std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.size() >= std::strlen(s->Name) && path.ends_with(s->Name))
+                ++s->Count;
+            return 0;
+        },
+        &search);
+    return search.Count;
+}
+
+TEST_F(SaverPasswordTest, ModuleIsLoadedOnlyForTheCall)
+{
+    SetFlag(1);
+    int loadedDuringTheCall = -1;
+    Factory.Password.OnAsk = [&] { loadedDuringTheCall = LoadedCopies("/PASSWORD.CPL"); };
+    Factory.Password.Answers = { "autumn-1" };
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(loadedDuringTheCall, 1);
+    EXPECT_EQ(LoadedCopies("/PASSWORD.CPL"), 0);
 }
 
 TEST_F(SaverPasswordTest, WrongPasswordKeepsItRunning)
