@@ -93,8 +93,17 @@ std::string SystemDirectory()
 
 bool VerifySaverPassword(HWND window)
 {
+    // Input that reaches the scene while its dialog is up (the dialog runs a message loop of
+    // its own) must not open a second dialog: the check already running decides.
+    static bool checking = false;
+    if (checking)
+        return false;
     if (!PasswordInForce())
         return true;
+    struct TChecking {
+        TChecking() { checking = true; }
+        ~TChecking() { checking = false; }
+    } guard;
     InstallDefaultPasswordDialogs();
     TCursorShown cursor;
     TProviderModule module("PASSWORD.CPL");

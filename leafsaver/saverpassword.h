@@ -15,7 +15,8 @@ std::string SystemDirectory();
 // True when the screensaver may close: no password in force (the flag "ScreenSaveUsePassword"
 // under "Control Panel\desktop" missing, not a 32-bit integer, or 0), the provider module or
 // its export missing, or the module confirmed the password in its dialog owned by `window`.
-// The cursor shows while the dialog is up; its show count is the same afterwards.
+// The cursor shows while the dialog is up; its show count is the same afterwards. A check
+// asked for while another one runs (from the dialog's own message loop) answers false at once.
 bool VerifySaverPassword(HWND window);
 
 // Shows the provider's password change dialog owned by ParentWindow; does nothing when

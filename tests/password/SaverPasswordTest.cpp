@@ -128,6 +128,22 @@ TEST_F(SaverPasswordTest, ModuleIsLoadedOnlyForTheCall)
     EXPECT_EQ(LoadedCopies("/PASSWORD.CPL"), 0);
 }
 
+TEST_F(SaverPasswordTest, CheckAskedForWhileTheDialogIsUpOpensNoSecondDialog)
+{
+    SetFlag(1);
+    int nestedAnswers = 0;
+    Factory.Password.OnAsk = [&] { nestedAnswers += VerifySaverPassword(31) ? 1 : 0; };
+    Factory.Password.Answers = { "autumn-1" };
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(nestedAnswers, 0);
+    EXPECT_EQ(Factory.Owners.size(), 1u);
+    // Once it is over, the next check asks again.
+    Factory.Password.OnAsk = nullptr;
+    Factory.Password.Answers.push_back("autumn-1");
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(Factory.Owners.size(), 2u);
+}
+
 TEST_F(SaverPasswordTest, WrongPasswordKeepsItRunning)
 {
     SetFlag(1);
