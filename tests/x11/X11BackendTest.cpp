@@ -494,4 +494,91 @@ TEST_F(X11Backend, MessageBoxAnswersWhatTheUserChose)
     EXPECT_TRUE(ownerDisabled);
 }
 
+TEST_F(X11Backend, TimersRunOnTheRealClockAndTheScreenIsTheXScreen)
+{
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    HWND frame = CreateWindowEx(0, "TFrame", "Timer", WS_POPUP, 0, 0, 10, 10, 0);
+    SetTimer(frame, 7, 60, nullptr);
+    DWORD start = GetTickCount();
+    auto wallStart = std::chrono::steady_clock::now();
+    MSG msg;
+    int ticks = 0;
+    while (ticks < 3 && GetMessage(msg, 0, 0, 0)) {
+        if (msg.message == WM_TIMER && msg.wParam == 7)
+            ++ticks;
+        DispatchMessage(msg);
+    }
+    KillTimer(frame, 7);
+    auto wall = std::chrono::steady_clock::now() - wallStart;
+    EXPECT_GE(GetTickCount() - start, 180u);
+    EXPECT_GE(wall, 175ms); // the loop slept in poll() rather than spinning through the ticks
+}
+
+TEST_F(X11Backend, DesktopCaptureSeesWhatOtherProgramsShow)
+{
+    TX11Window other(*Observer, { "Other", "Other", Bounds(600, 500, 50, 40), TX11Placement::OverrideRedirect });
+    XSetWindowBackground(Observer->Handle(), other.Id(), 0x3366CC);
+    other.Show();
+    Observer->Sync();
+    XClearWindow(Observer->Handle(), other.Id());
+    Observer->Sync();
+    TBitmap desktop;
+    WindowBackend().CaptureScreen(desktop);
+    ASSERT_EQ(desktop.Width(), 1024);
+    ASSERT_EQ(desktop.Height(), 768);
+    EXPECT_EQ(desktop.GetPixel(620, 520), RGB(0x33, 0x66, 0xCC));
+    EXPECT_EQ(desktop.GetPixel(600, 500), RGB(0x33, 0x66, 0xCC));
+    EXPECT_NE(desktop.GetPixel(599, 500), RGB(0x33, 0x66, 0xCC));
+}
+
+// Under a window manager: windows get frames and move, and the window layer follows where
+// they really are; the foreground window is the window manager's active window.
+class X11BackendManaged : public X11Backend {
+protected:
+    static void SetUpTestSuite()
+    {
+        Server = std::make_unique<TXvfbServer>();
+        Server->StartWindowManager();
+    }
+};
+
+TEST_F(X11BackendManaged, WindowLayerKnowsWhereTheManagedWindowIsAndClicksLand)
+{
+    HWND frame = CreateWindowEx(
+        0, "TFrame", "Managed", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 150, 300, 200, 0);
+    CreateWindowEx(0, "TButtonTest", "OK", WS_CHILD | WS_VISIBLE, 100, 120, 75, 23, frame);
+    Window id = Backend().NativeId(frame);
+    auto realOrigin = [&] {
+        Window child;
+        int x = 0, y = 0;
+        XTranslateCoordinates(Observer->Handle(), id, Observer->Root(), 0, 0, &x, &y, &child);
+        return TPoint { x, y };
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        TPoint origin { 0, 0 };
+        ClientToScreen(frame, origin);
+        return Backend().ForegroundWindow() == frame && origin == realOrigin();
+    })) << realOrigin().X
+        << "," << realOrigin().Y;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(Observer->Handle(), id, &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    EXPECT_NE(parent, Observer->Root()); // in the window manager's frame
+    if (const char* dir = std::getenv("LEAF_X11_SCREENSHOT_DIR"))
+        std::system(("import -window root " + std::string(dir) + "/managed.png").c_str());
+    TPoint button { 110, 130 };
+    ClientToScreen(frame, button);
+    Click(button.X, button.Y);
+    EXPECT_TRUE(PumpUntil([&] { return Log.Clicks == 1; }));
+
+    // Another window of ours comes to the front when asked, through the window manager.
+    HWND second = CreateWindowEx(0, "TFrame", "Second", WS_POPUP | WS_CAPTION | WS_VISIBLE, 600, 150, 200, 100, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Backend().ForegroundWindow() == second; }));
+    SetForegroundWindow(frame);
+    EXPECT_TRUE(PumpUntil([&] { return Backend().ForegroundWindow() == frame && GetActiveWindow() == frame; }));
+}
+
 } // namespace

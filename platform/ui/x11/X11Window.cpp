@@ -60,7 +60,10 @@ TX11Window::TX11Window(TX11Display& display, const TX11WindowParams& params)
     XSetClassHint(dpy, FWindow, &classHint);
 
     XSizeHints* sizeHints = XAllocSizeHints();
-    sizeHints->flags = USPosition | PPosition | USSize | PSize;
+    // Static gravity: the window manager keeps the client area where we put it and builds its
+    // frame around it, as the window layer computed the client's place itself.
+    sizeHints->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    sizeHints->win_gravity = StaticGravity;
     sizeHints->x = params.Bounds.Left;
     sizeHints->y = params.Bounds.Top;
     sizeHints->width = width;
