@@ -4,6 +4,7 @@
 #include "tools/pictures/LogoShapes.h"
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -30,14 +31,79 @@ void Place(cairo_t* cr, const TRgbImage& image, double x, double y, double scale
     cairo_restore(cr);
 }
 
+void Stamp(TRgbImage& target, const TRgbImage& picture, int left, int top)
+{
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x) {
+            const int tx = left + x, ty = top + y;
+            if (tx >= 0 && ty >= 0 && tx < target.Width && ty < target.Height && (picture.At(x, y) >> 24) >= 128)
+                target.At(tx, ty) = picture.At(x, y) | 0xFF000000;
+        }
+}
+
 } // namespace
+
+TRgbImage SimulateReveal(const TContactSheetInput& in, int logo)
+{
+    const int w = 1024, h = 768;
+    std::vector<const TRgbImage*> resting;
+    for (int k = 1; k <= 5; ++k)
+        for (const TSheetFrame& f : in.LeafFrames)
+            if (f.Name == "blad" + std::to_string(k) + "_")
+                resting.push_back(&f.Image);
+    struct TLanded {
+        int Left, Top;
+        const TRgbImage* Picture;
+    };
+    // The drop grid, in random landing order.
+    std::vector<std::pair<int, int>> grid;
+    bool shift = true;
+    for (int i = 0; i < (w - 30) / 60 + 1; ++i)
+        for (int j = 0; j < (h - 30) / 60 + 1; ++j) {
+            grid.push_back({ shift ? 60 * i + 30 : 60 * i, 60 * j + 30 });
+            shift = !shift;
+        }
+    std::mt19937 random(42 + unsigned(logo));
+    std::shuffle(grid.begin(), grid.end(), random);
+    std::vector<TLanded> landed;
+    for (auto [x, y] : grid) {
+        const TRgbImage* p = resting.at(random() % resting.size());
+        landed.push_back({ x - p->Width / 2, y - p->Height / 2, p });
+    }
+    auto inside = [&](const TLanded& l) {
+        const int cx = l.Left + l.Picture->Width / 2 - w / 2 + 300, cy = l.Top + l.Picture->Height / 2 - h / 2 + 200;
+        const TIndexedImage& mask = in.MaskImages.at(logo);
+        return cx >= 0 && cy >= 0 && cx < mask.Width && cy < mask.Height && mask.ColorAt(cx, cy) == 0;
+    };
+
+    TRgbImage screen(w, h, 0xFF008080); // the desktop
+    for (const TLanded& l : landed)
+        Stamp(screen, *l.Picture, l.Left, l.Top);
+    // Union of the lifted patches: texture, the centred logo, then the leaves that stay.
+    TRgbImage uncovered(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            uncovered.At(x, y)
+                = ColorToArgb(in.TextureImage.ColorAt(x % in.TextureImage.Width, y % in.TextureImage.Height));
+    const TRgbImage& logoPicture = in.Logos.at(logo).Image;
+    Stamp(uncovered, logoPicture, (w - logoPicture.Width) / 2, (h - logoPicture.Height) / 2);
+    for (const TLanded& l : landed)
+        if (!inside(l))
+            Stamp(uncovered, *l.Picture, l.Left, l.Top);
+    for (const TLanded& l : landed)
+        if (inside(l))
+            for (int y = std::max(0, l.Top); y < std::min(h, l.Top + l.Picture->Height); ++y)
+                for (int x = std::max(0, l.Left); x < std::min(w, l.Left + l.Picture->Width); ++x)
+                    screen.At(x, y) = uncovered.At(x, y);
+    return screen;
+}
 
 void WriteContactSheet(const TContactSheetInput& in, const std::string& path)
 {
     const int width = 1760;
     const double leafScale = 0.46, cell = 108;
     const int leafRows = int((in.LeafFrames.size() + 15) / 16);
-    const int height = 60 + leafRows * 128 + 40 + 380 + 40 + 230 + 40 + 300;
+    const int height = 60 + leafRows * 128 + 40 + 380 + 40 + 230 + 40 + 300 + 30 + 280;
     TCairoSurface surface = NewSurface(width, height);
     TCairo context = NewContext(surface);
     cairo_t* cr = context.get();
@@ -90,5 +156,10 @@ void WriteContactSheet(const TContactSheetInput& in, const std::string& path)
         Place(cr, icon.Image, ix, iy, 2.0);
         Caption(cr, icon.Name, ix, iy + 80, 10);
     }
+    y += 300;
+
+    Caption(cr, "The scene after each reveal on a 1024 x 768 screen (one third size)", 20, y, 14, true);
+    for (int logo = 0; logo < int(in.Logos.size()) && logo < int(in.MaskImages.size()); ++logo)
+        Place(cr, SimulateReveal(in, logo), 20 + logo * 350, y + 10, 1.0 / 3);
     WritePng(SurfaceToImage(surface), path);
 }

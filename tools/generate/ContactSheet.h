@@ -19,6 +19,13 @@ struct TContactSheetInput {
     TSheetFrame Texture;
     TSheetFrame About;
     std::vector<TSheetFrame> Icons; // each icon: its 16-colour and 256-colour versions in turn
+    std::vector<TIndexedImage> MaskImages; // the masks as drawn, for the simulated reveals
+    TIndexedImage TextureImage;
 };
+
+// The scene at the end of a reveal on a 1024 × 768 screen: every grid position covered by a
+// resting leaf, then the leaves whose centre lies inside the mask lifted and their patches
+// repainted from texture, logo and the leaves that stay.
+TRgbImage SimulateReveal(const TContactSheetInput& input, int logo);
 
 void WriteContactSheet(const TContactSheetInput& input, const std::string& path);

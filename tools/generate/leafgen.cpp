@@ -101,10 +101,12 @@ void Generate(const std::filesystem::path& dir, const std::string& sheetPath)
         TIndexedImage mask = DrawLogoMask(i);
         main.Masks[i] = PictureData(IndexedToBitmap(mask, true));
         sheet.Masks.push_back({ LogoSpecs[i].MaskComponent, IndexedToRgb(mask) });
+        sheet.MaskImages.push_back(mask);
     }
     TIndexedImage texture = DrawTexture();
     main.Texture = PictureData(IndexedToBitmap(texture, false));
     sheet.Texture = { "bmpBack", IndexedToRgb(texture) };
+    sheet.TextureImage = texture;
 
     WriteFile(dir / "TfrmMain.dfm", FormBytes(BuildMainForm(main)));
 
