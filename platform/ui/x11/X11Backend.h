@@ -47,7 +47,7 @@ public:
     HWND HandleOf(Window native) const;
 
     // The screensaver-running state: grabs and the server's saver (see above).
-    void SetScreenSaverRunning(bool running);
+    void SetScreenSaverRunning(bool running) override;
     bool InputGrabbed() const { return FGrabbedKeyboard && FGrabbedPointer; }
 
     // Handles every event that has arrived, without waiting.
