@@ -15,8 +15,9 @@ struct TApplicationHolder {
     ~TApplicationHolder()
     {
         // The window system may already be gone at process end; forms free quietly then.
-        Application->Free();
+        TApplication* old = Application;
         Application = nullptr;
+        old->Free();
     }
 };
 TApplicationHolder Holder;
@@ -24,8 +25,19 @@ TApplicationHolder Holder;
 
 void ResetApplication()
 {
-    Application->Free();
+    TApplication* old = Application;
+    Application = nullptr;
+    old->Free();
     Application = new TApplication();
+}
+
+void TApplication::SetMainForm(TForm* form)
+{
+    if (FMainForm && FMainForm->Owner() != this)
+        RemoveFreeNotification(FMainForm);
+    FMainForm = form;
+    if (form)
+        FreeNotification(form);
 }
 
 TApplication::TApplication()

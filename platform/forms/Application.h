@@ -18,7 +18,7 @@ public:
 
     std::string Title;
     TForm* MainForm() const { return FMainForm; }
-    void SetMainForm(TForm* form) { FMainForm = form; }
+    void SetMainForm(TForm* form);
     bool ShowMainForm = true;
     bool Terminated() const { return FTerminated; }
     int ExitCode() const { return FExitCode; }
@@ -28,7 +28,7 @@ public:
     {
         T* form = ::CreateForm<T>(this, std::forward<A>(args)...);
         if (!FMainForm)
-            FMainForm = form;
+            SetMainForm(form);
         return form;
     }
 

@@ -200,6 +200,10 @@ TPoint TControl::OriginInWindow() const
 
 TPoint TControl::ClientToScreen(TPoint p) const
 {
+    if (auto* w = dynamic_cast<const TWinControl*>(this); w && w->HandleAllocated()) {
+        ::ClientToScreen(w->FHandle, p);
+        return p;
+    }
     if (!FParent)
         return p;
     return FParent->ClientToScreen({ p.X + FLeft, p.Y + FTop });
@@ -207,6 +211,10 @@ TPoint TControl::ClientToScreen(TPoint p) const
 
 TPoint TControl::ScreenToClient(TPoint p) const
 {
+    if (auto* w = dynamic_cast<const TWinControl*>(this); w && w->HandleAllocated()) {
+        ::ScreenToClient(w->FHandle, p);
+        return p;
+    }
     if (!FParent)
         return p;
     TPoint q = FParent->ScreenToClient(p);

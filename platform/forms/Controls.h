@@ -246,6 +246,8 @@ protected:
     friend class TForm;
     // Passes the message to the window system's default handling.
     void DefaultHandler(TMessage& message);
+    // What a key message does after the key events kept it (the control's own keys).
+    virtual void DefaultKeyHandler(TMessage& message) { DefaultHandler(message); }
     void BoundsChanged() override;
     void VisibleChanged() override;
     void EnabledChanged() override;

@@ -89,8 +89,6 @@ TForm::TForm(TComponent* owner)
 TForm::~TForm()
 {
     BeforeDestruction();
-    if (Application && Application->MainForm() == this)
-        Application->SetMainForm(nullptr);
 }
 
 void TForm::AfterConstruction()

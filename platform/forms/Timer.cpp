@@ -51,6 +51,8 @@ void TTimer::UpdateTimer()
         } catch (const EBackendStop&) {
             throw;
         } catch (const std::exception& e) {
+            if (!Application)
+                throw;
             Application->HandleException(e);
         }
     });

@@ -386,6 +386,8 @@ LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     } catch (const EBackendStop&) {
         throw;
     } catch (const std::exception& e) {
+        if (!Application)
+            throw;
         Application->HandleException(e);
     }
     return m.Result;
@@ -431,7 +433,7 @@ void TWinControl::WndProc(TMessage& m)
         if (!key)
             return;
         m.WParam = key;
-        DefaultHandler(m);
+        DefaultKeyHandler(m);
         return;
     }
     case WM_CHAR:

@@ -56,6 +56,7 @@ public:
         FFaces.clear();
         if (FLibrary)
             FT_Done_FreeType(FLibrary);
+        FcFini();
     }
 
     TSizedFace* Get(const TFont& font)

@@ -13,7 +13,7 @@ constexpr int DoubleClickDistance = 4;
 
 WPARAM MouseKeyFlags()
 {
-    auto& k = WS().Keys;
+    auto& k = WS().AsyncKeys;
     WPARAM f = 0;
     if (k[VK_LBUTTON])
         f |= MK_LBUTTON;
@@ -54,13 +54,15 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t ch =
 void BackendKey(WORD virtualKey, bool down, uint32_t ch)
 {
     auto& s = WS();
-    bool wasDown = s.Keys[virtualKey & 0xFF];
-    s.Keys[virtualKey & 0xFF] = down;
+    bool wasDown = s.AsyncKeys[virtualKey & 0xFF];
+    s.AsyncKeys[virtualKey & 0xFF] = down;
     HWND target = s.Focus ? s.Focus : s.Active;
-    if (!target || !AcceptsInput(GetAncestorTopLevel(target)))
+    if (!target || !AcceptsInput(GetAncestorTopLevel(target))) {
+        s.Keys[virtualKey & 0xFF] = down;
         return;
-    bool alt = s.Keys[VK_MENU];
-    bool sys = (alt && !s.Keys[VK_CONTROL]) || virtualKey == VK_MENU;
+    }
+    bool alt = s.AsyncKeys[VK_MENU];
+    bool sys = (alt && !s.AsyncKeys[VK_CONTROL]) || virtualKey == VK_MENU;
     LPARAM l = 1;
     if (alt)
         l |= KF_ALTDOWN_BIT;
@@ -77,12 +79,14 @@ void BackendMouse(TMouseAction action, TMouseKey key, TPoint screen)
     auto& s = WS();
     WORD vk = key == TMouseKey::Left ? VK_LBUTTON : key == TMouseKey::Right ? VK_RBUTTON : VK_MBUTTON;
     if (action == TMouseAction::Down)
-        s.Keys[vk] = true;
+        s.AsyncKeys[vk] = true;
     else if (action == TMouseAction::Up)
-        s.Keys[vk] = false;
+        s.AsyncKeys[vk] = false;
     HWND target = s.Capture ? s.Capture : WindowFromPoint(screen);
-    if (!target || !AcceptsInput(target))
+    if (!target || !AcceptsInput(target)) {
+        s.Keys[vk] = s.AsyncKeys[vk];
         return;
+    }
     TPoint client = screen;
     ScreenToClient(target, client);
     LPARAM l = MAKELPARAM(client.X, client.Y);
@@ -96,7 +100,7 @@ void BackendMouse(TMouseAction action, TMouseKey key, TPoint screen)
         return;
     }
     HWND top = GetAncestorTopLevel(target);
-    if (top && top != s.Active)
+    if (top && top != s.Active && !(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
         SetActiveWindow(top);
     if (!FindRecord(target))
         return;

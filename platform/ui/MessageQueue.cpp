@@ -47,8 +47,48 @@ bool NextMessage(MSG& msg, HWND window, UINT filterMin, UINT filterMax, bool rem
     return false;
 }
 
+// The key state GetKeyState reports follows the input messages as they are taken.
+void TrackKeyState(const MSG& m)
+{
+    auto& keys = WS().Keys;
+    switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        keys[m.wParam & 0xFF] = true;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        keys[m.wParam & 0xFF] = false;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        keys[VK_LBUTTON] = true;
+        break;
+    case WM_LBUTTONUP:
+        keys[VK_LBUTTON] = false;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        keys[VK_RBUTTON] = true;
+        break;
+    case WM_RBUTTONUP:
+        keys[VK_RBUTTON] = false;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        keys[VK_MBUTTON] = true;
+        break;
+    case WM_MBUTTONUP:
+        keys[VK_MBUTTON] = false;
+        break;
+    default:
+        break;
+    }
+}
+
 void Stamp(MSG& msg)
 {
+    TrackKeyState(msg);
     auto& s = WS();
     msg.time = WindowBackend().TickCount();
     msg.pt = WindowBackend().CursorPos();
@@ -113,7 +153,7 @@ bool PeekMessage(MSG& msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 void WaitMessage()
 {
     MSG m;
-    while (!NextMessage(m, 0, 0, 0, false))
+    if (!NextMessage(m, 0, 0, 0, false))
         WindowBackend().WaitForEvents(EarliestTimerDue());
 }
 

@@ -68,7 +68,8 @@ struct TWindowSystemState {
     HWND Capture = 0;
     int CursorCount = 0;
     HCURSOR Cursor = IDC_ARROW;
-    std::array<bool, 256> Keys {};
+    std::array<bool, 256> Keys {}; // as of the message being handled (GetKeyState)
+    std::array<bool, 256> AsyncKeys {}; // as of the last input
     DWORD LastMessageTime = 0;
     TPoint LastMessagePos;
     std::unique_ptr<TBitmap> Desktop;

@@ -103,7 +103,8 @@ void PostQuitMessage(int exitCode);
 UINT RegisterWindowMessage(const std::string& name); // 0xC000 .. 0xFFFF, the same per name
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(const WNDPROC& proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Waits until the queue has something (or a timer is due).
+// Waits once for the backend when nothing is queued: until input may have arrived, a timer
+// is due, or (headless) a queued test action has run.
 void WaitMessage();
 // The time and cursor position of the message last taken from the queue.
 DWORD GetMessageTime();

@@ -42,6 +42,7 @@ void ResetWindowSystemState()
     s.CursorCount = 0;
     s.Cursor = IDC_ARROW;
     s.Keys = {};
+    s.AsyncKeys = {};
     s.Desktop.reset();
     s.LastDownTime = 0;
     s.LastDownMessage = 0;

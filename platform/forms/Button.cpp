@@ -1,0 +1,136 @@
+// TButton.
+#include "platform/forms/Button.h"
+
+#include "platform/forms/ClassicLook.h"
+
+TButton::TButton(TComponent* owner)
+    : TWinControl(owner)
+{
+    SetClassName("TButton");
+    FWidth = 75;
+    FHeight = 25;
+    TabStop = true;
+}
+
+void TButton::Click()
+{
+    if (ModalResult != mrNone)
+        if (TForm* form = ParentForm())
+            form->ModalResult = ModalResult;
+    TWinControl::Click();
+}
+
+bool TButton::ShowsAsDefault() const
+{
+    if (Focused())
+        return true;
+    if (!Default)
+        return false;
+    HWND focus = GetFocus();
+    auto* focused = focus ? reinterpret_cast<TWinControl*>(GetWindowLongPtr(focus, GWLP_USERDATA)) : nullptr;
+    return !dynamic_cast<TButton*>(focused) || !focused->ParentForm() || focused->ParentForm() != ParentForm();
+}
+
+bool TButton::CMDialogKey(WORD key)
+{
+    bool mine = (key == VK_RETURN && ShowsAsDefault()) || (key == VK_ESCAPE && Cancel);
+    if (!mine || !CanFocus())
+        return false;
+    Click();
+    return true;
+}
+
+LRESULT TButton::DialogCode()
+{
+    return DLGC_BUTTON | (Default ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
+void TButton::DoEnter()
+{
+    TWinControl::DoEnter();
+    if (TForm* form = ParentForm())
+        form->Invalidate(); // the default frame moves
+}
+
+void TButton::DoExit()
+{
+    TWinControl::DoExit();
+    FPressed = false;
+    if (TForm* form = ParentForm())
+        form->Invalidate();
+}
+
+void TButton::Paint()
+{
+    TCanvas& c = Canvas();
+    TRect r = ClientRect();
+    TRect face = DrawButtonFace(c, r, FPressed, HandleAllocated() && ShowsAsDefault());
+    c.Font = Font;
+    PaintContent(c, face, FPressed);
+    if (Focused())
+        DrawFocusRect(c, { face.Left + 2, face.Top + 2, face.Right - 2, face.Bottom - 2 });
+}
+
+void TButton::PaintContent(TCanvas& c, const TRect& face, bool pressed)
+{
+    int w = AcceleratorTextWidth(c, FCaption);
+    int h = c.TextHeight("Wg");
+    int d = pressed ? 1 : 0;
+    int x = (FWidth - w) / 2 + d;
+    int y = (FHeight - h) / 2 + d;
+    (void)face;
+    DrawAcceleratorText(c, x, y, FCaption, FEnabled);
+}
+
+void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == TMouseButton::mbLeft) {
+        if (CanFocus() && !Focused())
+            SetFocus();
+        FPressed = true;
+        Invalidate();
+    }
+    TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TButton::MouseMove(TShiftState shift, int x, int y)
+{
+    if (shift & ssLeft) {
+        bool inside = ClientRect().Contains({ x, y });
+        if (inside != FPressed) {
+            FPressed = inside;
+            Invalidate();
+        }
+    }
+    TWinControl::MouseMove(shift, x, y);
+}
+
+void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == TMouseButton::mbLeft && FPressed) {
+        FPressed = false;
+        Invalidate();
+    }
+    TWinControl::MouseUp(button, shift, x, y);
+}
+
+void TButton::KeyDown(WORD& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+    if (key == VK_SPACE) {
+        FSpaceDown = true;
+        FPressed = true;
+        Invalidate();
+    }
+}
+
+void TButton::KeyUp(WORD& key, TShiftState shift)
+{
+    TWinControl::KeyUp(key, shift);
+    if (key == VK_SPACE && FSpaceDown) {
+        FSpaceDown = false;
+        FPressed = false;
+        Invalidate();
+        Click();
+    }
+}
