@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TBmpSpec {
+struct TBmpLayout {
     int HeaderSize = 40; // 40 or 12 (anything else for broken files)
     int32_t Width = 1;
     int32_t Height = 1; // negative: top-down
@@ -26,7 +26,7 @@ inline void Put(std::vector<uint8_t>& out, uint64_t value, int bytes)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
-inline std::vector<uint8_t> BuildBmp(const TBmpSpec& s)
+inline std::vector<uint8_t> BuildBmp(const TBmpLayout& s)
 {
     const int entrySize = s.HeaderSize == 12 ? 3 : 4;
     const int64_t tableEnd = 14 + s.HeaderSize + int64_t(s.Masks.size()) * 4 + int64_t(s.Palette.size()) * entrySize;

@@ -97,14 +97,14 @@ TEST(Bmp, StripOf10085PixelsHas10088ByteRows)
 // bottom row first.
 TEST(Bmp, OneBitMaskReadsAndWritesTheSameBytes)
 {
-    TBmpSpec spec;
-    spec.Width = 10;
-    spec.Height = 2;
-    spec.BitCount = 1;
-    spec.ColorsUsed = 2;
-    spec.Palette = { 0x000000, 0xFFFFFF };
-    spec.Rows = { 0xFF, 0xC0, 0x00, 0x00, /* bottom: all white */ 0x80, 0x40, 0x00, 0x00 /* top: x 0 and 9 */ };
-    const auto file = BuildBmp(spec);
+    TBmpLayout layout;
+    layout.Width = 10;
+    layout.Height = 2;
+    layout.BitCount = 1;
+    layout.ColorsUsed = 2;
+    layout.Palette = { 0x000000, 0xFFFFFF };
+    layout.Rows = { 0xFF, 0xC0, 0x00, 0x00, /* bottom: all white */ 0x80, 0x40, 0x00, 0x00 /* top: x 0 and 9 */ };
+    const auto file = BuildBmp(layout);
     const TBitmap mask = Read(file);
     ASSERT_TRUE(mask.Monochrome());
     for (int x = 0; x < 10; ++x) {
@@ -120,27 +120,27 @@ TEST(Bmp, ReadsEveryDepthAndRowOrder)
 {
     // 2 × 2 pictures: red, green / blue, white from the top-left.
     const COLORREF expected[2][2] = { { clRed, clLime }, { clBlue, clWhite } };
-    std::vector<TBmpSpec> specs;
+    std::vector<TBmpLayout> layouts;
 
-    TBmpSpec b24; // bottom-up, 3 bytes a pixel, rows padded from 6 to 8
+    TBmpLayout b24; // bottom-up, 3 bytes a pixel, rows padded from 6 to 8
     b24.Width = 2;
     b24.Height = 2;
     b24.BitCount = 24;
     b24.Rows = { 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, /**/ 0, 0, 0xFF, 0, 0xFF, 0, 0, 0 };
-    specs.push_back(b24);
+    layouts.push_back(b24);
 
-    TBmpSpec top32 = b24; // top-down, fourth byte ignored
+    TBmpLayout top32 = b24; // top-down, fourth byte ignored
     top32.Height = -2;
     top32.BitCount = 32;
     top32.Rows = { 0, 0, 0xFF, 0x55, 0, 0xFF, 0, 0x55, 0xFF, 0, 0, 0x55, 0xFF, 0xFF, 0xFF, 0x55 };
-    specs.push_back(top32);
+    layouts.push_back(top32);
 
-    TBmpSpec fields = top32; // BI_BITFIELDS with the standard masks
+    TBmpLayout fields = top32; // BI_BITFIELDS with the standard masks
     fields.Compression = 3;
     fields.Masks = { 0x00FF0000, 0x0000FF00, 0x000000FF };
-    specs.push_back(fields);
+    layouts.push_back(fields);
 
-    TBmpSpec b4; // 4 bits, 3 colours used, a gap before the rows
+    TBmpLayout b4; // 4 bits, 3 colours used, a gap before the rows
     b4.Width = 2;
     b4.Height = 2;
     b4.BitCount = 4;
@@ -148,35 +148,35 @@ TEST(Bmp, ReadsEveryDepthAndRowOrder)
     b4.Palette = { 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00 };
     b4.Gap = 6;
     b4.Rows = { 0x01, 0, 0, 0, 0x23, 0, 0, 0 };
-    specs.push_back(b4);
+    layouts.push_back(b4);
 
-    TBmpSpec core = b4; // the 12-byte core header: full 16-entry table of 3-byte entries
+    TBmpLayout core = b4; // the 12-byte core header: full 16-entry table of 3-byte entries
     core.HeaderSize = 12;
     core.ColorsUsed = 0;
     core.Gap = 0;
     core.Palette.resize(16, 0);
-    specs.push_back(core);
+    layouts.push_back(core);
 
-    TBmpSpec b8 = b4;
+    TBmpLayout b8 = b4;
     b8.BitCount = 8;
     b8.Gap = 0;
     b8.Rows = { 0, 1, 0, 0, 2, 3, 0, 0 };
-    specs.push_back(b8);
+    layouts.push_back(b8);
 
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const TBitmap b = Read(BuildBmp(specs[i]));
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const TBitmap b = Read(BuildBmp(layouts[i]));
         ASSERT_EQ(b.Width(), 2) << i;
         ASSERT_EQ(b.Height(), 2) << i;
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x)
-                EXPECT_EQ(b.GetPixel(x, y), expected[y][x]) << "spec " << i << " at " << x << "," << y;
-        EXPECT_EQ(b.PixelFormat(), specs[i].BitCount >= 24 ? TPixelFormat::pf32bit : TPixelFormat::pf8bit) << i;
+                EXPECT_EQ(b.GetPixel(x, y), expected[y][x]) << "layout " << i << " at " << x << "," << y;
+        EXPECT_EQ(b.PixelFormat(), layouts[i].BitCount >= 24 ? TPixelFormat::pf32bit : TPixelFormat::pf8bit) << i;
     }
 }
 
 TEST(Bmp, BadFilesAreNotValidAndShortOnesAreReadErrors)
 {
-    TBmpSpec good;
+    TBmpLayout good;
     good.Width = 3;
     good.Height = 2;
     good.BitCount = 8;
@@ -188,23 +188,23 @@ TEST(Bmp, BadFilesAreNotValidAndShortOnesAreReadErrors)
     enum class TError { Invalid, Read };
     struct Case {
         const char* Name;
-        TBmpSpec Spec;
+        TBmpLayout Layout;
         TError Error;
     };
     auto with = [&](auto change) {
-        TBmpSpec s = good;
+        TBmpLayout s = good;
         change(s);
         return s;
     };
     const Case cases[] = {
-        { "magic", with([](TBmpSpec& s) { s.Magic[1] = 'A'; }), TError::Invalid },
-        { "header size 56", with([](TBmpSpec& s) { s.HeaderSize = 56; }), TError::Invalid },
-        { "header size 108", with([](TBmpSpec& s) { s.HeaderSize = 108; }), TError::Invalid },
-        { "16 bits", with([](TBmpSpec& s) { s.BitCount = 16; }), TError::Invalid },
-        { "0 bits", with([](TBmpSpec& s) { s.BitCount = 0; }), TError::Invalid },
-        { "RLE8", with([](TBmpSpec& s) { s.Compression = 1; }), TError::Invalid },
-        { "bitfields on 8 bits", with([](TBmpSpec& s) { s.Compression = 3; }), TError::Invalid },
-        { "odd bitfields", with([](TBmpSpec& s) {
+        { "magic", with([](TBmpLayout& s) { s.Magic[1] = 'A'; }), TError::Invalid },
+        { "header size 56", with([](TBmpLayout& s) { s.HeaderSize = 56; }), TError::Invalid },
+        { "header size 108", with([](TBmpLayout& s) { s.HeaderSize = 108; }), TError::Invalid },
+        { "16 bits", with([](TBmpLayout& s) { s.BitCount = 16; }), TError::Invalid },
+        { "0 bits", with([](TBmpLayout& s) { s.BitCount = 0; }), TError::Invalid },
+        { "RLE8", with([](TBmpLayout& s) { s.Compression = 1; }), TError::Invalid },
+        { "bitfields on 8 bits", with([](TBmpLayout& s) { s.Compression = 3; }), TError::Invalid },
+        { "odd bitfields", with([](TBmpLayout& s) {
              s.BitCount = 32;
              s.Compression = 3;
              s.Palette.clear();
@@ -213,22 +213,22 @@ TEST(Bmp, BadFilesAreNotValidAndShortOnesAreReadErrors)
              s.Rows.assign(24, 0);
          }),
             TError::Invalid },
-        { "width 0", with([](TBmpSpec& s) { s.Width = 0; }), TError::Invalid },
-        { "height 0", with([](TBmpSpec& s) { s.Height = 0; }), TError::Invalid },
-        { "negative width", with([](TBmpSpec& s) { s.Width = -3; }), TError::Invalid },
-        { "width 40000", with([](TBmpSpec& s) { s.Width = 40000; }), TError::Invalid },
-        { "height -40000", with([](TBmpSpec& s) { s.Height = -40000; }), TError::Invalid },
-        { "300 colours", with([](TBmpSpec& s) { s.ColorsUsed = 300; }), TError::Invalid },
-        { "rows inside the header", with([](TBmpSpec& s) { s.PixelOffset = 20; }), TError::Invalid },
-        { "rows past the end", with([](TBmpSpec& s) { s.PixelOffset = 5000; }), TError::Invalid },
-        { "rows cut short", with([](TBmpSpec& s) { s.Rows.resize(7); }), TError::Read },
-        { "palette cut short", with([](TBmpSpec& s) {
+        { "width 0", with([](TBmpLayout& s) { s.Width = 0; }), TError::Invalid },
+        { "height 0", with([](TBmpLayout& s) { s.Height = 0; }), TError::Invalid },
+        { "negative width", with([](TBmpLayout& s) { s.Width = -3; }), TError::Invalid },
+        { "width 40000", with([](TBmpLayout& s) { s.Width = 40000; }), TError::Invalid },
+        { "height -40000", with([](TBmpLayout& s) { s.Height = -40000; }), TError::Invalid },
+        { "300 colours", with([](TBmpLayout& s) { s.ColorsUsed = 300; }), TError::Invalid },
+        { "rows inside the header", with([](TBmpLayout& s) { s.PixelOffset = 20; }), TError::Invalid },
+        { "rows past the end", with([](TBmpLayout& s) { s.PixelOffset = 5000; }), TError::Invalid },
+        { "rows cut short", with([](TBmpLayout& s) { s.Rows.resize(7); }), TError::Read },
+        { "palette cut short", with([](TBmpLayout& s) {
              s.ColorsUsed = 256;
              s.Rows.clear();
          }),
             TError::Read },
         // 30000 × 30000 at 32 bits claims 3.6 GB: refused before anything that size is made.
-        { "absurd size", with([](TBmpSpec& s) {
+        { "absurd size", with([](TBmpLayout& s) {
              s.Width = 30000;
              s.Height = 30000;
              s.BitCount = 32;
@@ -240,7 +240,7 @@ TEST(Bmp, BadFilesAreNotValidAndShortOnesAreReadErrors)
     for (const Case& c : cases) {
         TBitmap bitmap(4, 4);
         bitmap.SetPixel(0, 0, clRed);
-        TMemoryStream stream(BuildBmp(c.Spec));
+        TMemoryStream stream(BuildBmp(c.Layout));
         try {
             ReadBmp(stream, bitmap);
             ADD_FAILURE() << c.Name << ": no error";

@@ -10,7 +10,7 @@ namespace {
 
 struct TIcoImage {
     int Size = 32;
-    TBmpSpec Dib; // Height already doubled, rows: picture then mask
+    TBmpLayout Dib; // Height already doubled, rows: picture then mask
 };
 
 // An icon file: directory, then each image's DIB (a BMP without its 14-byte file header).
