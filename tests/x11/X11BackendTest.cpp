@@ -67,6 +67,7 @@ struct TLog {
     int DoubleClicks = 0;
     int Closes = 0;
     std::vector<UINT> Received;
+    std::vector<std::pair<UINT, TPoint>> Mouse;
 };
 TLog Log;
 
@@ -89,6 +90,11 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         ++Log.Closes;
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        Log.Mouse.emplace_back(message, TPoint { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
         return 0;
     case WM_USER + 103:
         return LRESULT(wParam) * 10 + lParam;
@@ -579,6 +585,35 @@ TEST_F(X11BackendManaged, WindowLayerKnowsWhereTheManagedWindowIsAndClicksLand)
     EXPECT_TRUE(PumpUntil([&] { return Backend().ForegroundWindow() == second; }));
     SetForegroundWindow(frame);
     EXPECT_TRUE(PumpUntil([&] { return Backend().ForegroundWindow() == frame && GetActiveWindow() == frame; }));
+}
+
+// Moves are merged only with the moves right behind them: a press between two moves stays
+// between them.
+TEST_F(X11Backend, PointerEventsKeepTheirOrder)
+{
+    CreateWindowEx(0, "TFrame", "Pointer", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300, 0);
+    ASSERT_TRUE(PumpUntil([&] { return WrongPixels(100, 100, 300, 40) == 0; }));
+    Display* dpy = Observer->Handle();
+    XTestFakeMotionEvent(dpy, -1, 150, 150, CurrentTime);
+    XTestFakeMotionEvent(dpy, -1, 160, 150, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeMotionEvent(dpy, -1, 170, 150, CurrentTime);
+    XTestFakeMotionEvent(dpy, -1, 180, 150, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    Observer->Sync();
+    PumpUntil([&] { return Log.Mouse.size() >= 4 && Log.Mouse.back().first == WM_LBUTTONUP; });
+    std::vector<std::pair<UINT, TPoint>> expected = {
+        { WM_MOUSEMOVE, { 60, 50 } },
+        { WM_LBUTTONDOWN, { 60, 50 } },
+        { WM_MOUSEMOVE, { 80, 50 } },
+        { WM_LBUTTONUP, { 80, 50 } },
+    };
+    // The first moves may arrive one by one or merged; what follows the press must not jump ahead.
+    ASSERT_GE(Log.Mouse.size(), 4u);
+    std::vector<std::pair<UINT, TPoint>> tail(Log.Mouse.end() - 3, Log.Mouse.end());
+    std::vector<std::pair<UINT, TPoint>> expectedTail(expected.begin() + 1, expected.end());
+    EXPECT_EQ(tail, expectedTail);
+    EXPECT_EQ(*(Log.Mouse.end() - 4), expected[0]);
 }
 
 } // namespace

@@ -317,8 +317,15 @@ void TX11Backend::HandleEvent(XEvent& event)
         HandleButton(event.xbutton, event.type == ButtonPress);
         break;
     case MotionNotify:
-        // Only the latest position of a burst matters.
-        while (XCheckTypedWindowEvent(dpy, event.xany.window, MotionNotify, &event)) { }
+        // Only the latest position of a burst of moves matters; a move behind a button or
+        // key event stays behind it.
+        while (XEventsQueued(dpy, QueuedAlready) > 0) {
+            XEvent next;
+            XPeekEvent(dpy, &next);
+            if (next.type != MotionNotify || next.xany.window != event.xany.window)
+                break;
+            XNextEvent(dpy, &event);
+        }
         FCursorCache = TPoint { event.xmotion.x_root, event.xmotion.y_root };
         BackendMouse(TMouseAction::Move, TMouseKey::Left, *FCursorCache);
         break;
@@ -343,6 +350,12 @@ void TX11Backend::HandleEvent(XEvent& event)
     }
     case UnmapNotify:
         native->XWindow->SetMapped(false);
+        break;
+    case DestroyNotify:
+        // Another program destroyed our window (a host ending the preview inside it): the
+        // window ends here too, with its WM_DESTROY.
+        if (event.xdestroywindow.window == native->XWindow->Id())
+            DestroyWindow(window);
         break;
     case ConfigureNotify:
         HandleConfigure(window, *native);
