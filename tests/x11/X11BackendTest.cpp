@@ -247,6 +247,7 @@ TEST_F(X11Backend, WindowIsAnXWindowWithClassCaptionAndPlacement)
     HWND frame = CreateWindowEx(WS_EX_TOPMOST, "TFrame", "Tarnwick Autumn", WS_POPUP, 0, 0, 1024, 768, 0);
     Window id = Backend().NativeId(frame);
     ASSERT_NE(id, 0u);
+    Backend().Connection().Sync();
     XClassHint hint {};
     ASSERT_TRUE(XGetClassHint(Observer->Handle(), id, &hint));
     EXPECT_STREQ(hint.res_class, "TFrame");
@@ -388,20 +389,26 @@ TEST_F(X11Backend, CursorHidesOverOurWindowWhileTheShowCountIsNegative)
 {
     CreateWindowEx(0, "TFrame", "Cursor", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, 0);
     PumpFor(50ms);
-    SetCursorPos(200, 200);
+    SetCursorPos(200, 210);
+    Backend().Connection().Sync(); // our requests are done before the observer looks
+    Window root, child;
+    int x = 0, y = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(Observer->Handle(), Observer->Root(), &root, &child, &x, &y, &wx, &wy, &mask);
+    EXPECT_EQ((TPoint { x, y }), (TPoint { 200, 210 }));
+    PumpFor(20ms); // a wait forgets the position read before
     TPoint p;
     GetCursorPos(p);
-    EXPECT_EQ(p, (TPoint { 200, 200 }));
-    Observer->Sync();
+    EXPECT_EQ(p, (TPoint { 200, 210 }));
     EXPECT_FALSE(CursorInvisible(*Observer));
     ShowCursor(false);
-    Observer->Sync();
+    Backend().Connection().Sync();
     EXPECT_TRUE(CursorInvisible(*Observer));
     ShowCursor(true);
-    Observer->Sync();
+    Backend().Connection().Sync();
     EXPECT_FALSE(CursorInvisible(*Observer));
     SetCursor(0); // the none cursor hides it too
-    Observer->Sync();
+    Backend().Connection().Sync();
     EXPECT_TRUE(CursorInvisible(*Observer));
 }
 
