@@ -15,20 +15,23 @@ void SleepMs(unsigned ms)
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) { }
 }
 
-void FailureDelay(const TProviderSettings& settings, const TPamResult& result)
+// The delay after a failed try: the settings' own waiting (tests), else the prompt's (which
+// keeps the screen alive), else a plain sleep.
+template <typename TPrompt>
+void FailureDelay(const TProviderSettings& settings, const TPamResult& result, TPrompt& prompt)
 {
     unsigned ms = std::max(settings.FailureDelayMs, result.RequestedDelayMs);
     if (ms == 0)
         return;
     if (settings.Sleep)
         settings.Sleep(ms);
-    else
+    else if (!prompt.Wait(ms))
         SleepMs(ms);
 }
 
-void DelayOnly(const TProviderSettings& settings)
+template <typename TPrompt> void DelayOnly(const TProviderSettings& settings, TPrompt& prompt)
 {
-    FailureDelay(settings, TPamResult {});
+    FailureDelay(settings, TPamResult {}, prompt);
 }
 
 // What to tell the user after a failed PAM step: the modules' own words when they said
@@ -77,14 +80,14 @@ bool VerifyUserPassword(TPasswordPrompt& prompt, const TProviderSettings& settin
         }
         if (user.empty()) {
             password.Clear();
-            DelayOnly(settings);
+            DelayOnly(settings, prompt);
             continue;
         }
         TPamResult result = pam.Authenticate(user, password);
         password.Clear();
         if (result.Outcome == TPamOutcome::Accepted)
             return true;
-        FailureDelay(settings, result);
+        FailureDelay(settings, result, prompt);
         note = NoteFor(result, WrongPasswordNote);
     }
     return false;
@@ -111,7 +114,7 @@ bool ChangeUserPassword(TChangePasswordPrompt& prompt, const TProviderSettings& 
         }
         if (user.empty()) {
             wipe();
-            DelayOnly(settings);
+            DelayOnly(settings, prompt);
             continue;
         }
         if (!newPassword.Equals(confirmation)) {
@@ -130,7 +133,7 @@ bool ChangeUserPassword(TChangePasswordPrompt& prompt, const TProviderSettings& 
             prompt.ShowChanged(ChangedMessage);
             return true;
         }
-        FailureDelay(settings, result);
+        FailureDelay(settings, result, prompt);
         note = NoteFor(result, nullptr);
     }
     return false;

@@ -15,6 +15,9 @@ public:
     // Asks for the password of `user`. `note` is empty the first time and otherwise says why the
     // last try failed. Fills `password` and returns true when confirmed; false when cancelled.
     virtual bool AskPassword(const std::string& user, const std::string& note, TSecretText& password) = 0;
+    // Lets the failure delay pass while the prompt stays up, taking no input. Returns false
+    // when the prompt cannot wait itself; the caller then sleeps.
+    virtual bool Wait(unsigned ms) { return false; }
 };
 
 class TChangePasswordPrompt {
@@ -27,4 +30,6 @@ public:
         = 0;
     // Tells the user that the password has been changed.
     virtual void ShowChanged(const std::string& message) = 0;
+    // As TPasswordPrompt::Wait.
+    virtual bool Wait(unsigned ms) { return false; }
 };

@@ -26,6 +26,7 @@ public:
         }
         return FDialog->ShowModal(FOwner);
     }
+    bool Wait(unsigned ms) override { return FDialog && FDialog->Wait(ms); }
 
 private:
     HWND FOwner;
@@ -41,15 +42,30 @@ public:
     bool AskChange(const std::string& user, const std::string& note, TSecretText& oldPassword, TSecretText& newPassword,
         TSecretText& confirmation) override
     {
-        TSecretDialog dialog(ChangeDialogCaption, "Change the password of " + user + ".", note,
-            { TSecretField { "Old password:", &oldPassword }, TSecretField { "New password:", &newPassword },
-                TSecretField { "Confirm new password:", &confirmation } });
-        return dialog.ShowModal(FOwner);
+        if (!FDialog) {
+            FDialog = std::make_unique<TSecretDialog>(ChangeDialogCaption, "Change the password of " + user + ".", note,
+                std::vector<TSecretField> { TSecretField { "Old password:", &oldPassword },
+                    TSecretField { "New password:", &newPassword },
+                    TSecretField { "Confirm new password:", &confirmation } });
+        } else {
+            FDialog->SetNote(note);
+            FDialog->SetFieldText(0, &oldPassword);
+            FDialog->SetFieldText(1, &newPassword);
+            FDialog->SetFieldText(2, &confirmation);
+        }
+        return FDialog->ShowModal(FOwner);
     }
-    void ShowChanged(const std::string& message) override { MessageBox(FOwner, message, ChangeDialogCaption, MB_OK); }
+    bool Wait(unsigned ms) override { return FDialog && FDialog->Wait(ms); }
+    void ShowChanged(const std::string& message) override
+    {
+        if (FDialog)
+            FDialog->Close();
+        MessageBox(FOwner, message, ChangeDialogCaption, MB_OK);
+    }
 
 private:
     HWND FOwner;
+    std::unique_ptr<TSecretDialog> FDialog;
 };
 
 } // namespace

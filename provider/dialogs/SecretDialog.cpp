@@ -1,6 +1,7 @@
 #include "provider/dialogs/SecretDialog.h"
 
 #include "platform/gdi/Canvas.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
@@ -198,6 +199,42 @@ void TSecretDialog::SetNote(const std::string& note)
     Invalidate();
 }
 
+bool TSecretDialog::Wait(unsigned ms)
+{
+    if (FWindow == 0 || !IsWindow(FWindow))
+        return false;
+    constexpr UINT_PTR WaitTimer = 1;
+    DWORD start = GetTickCount();
+    FWaiting = true;
+    Invalidate();
+    SetTimer(FWindow, WaitTimer, ms);
+    MSG msg;
+    while (GetTickCount() - start < ms) {
+        if (GetMessage(msg) == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    if (IsWindow(FWindow))
+        KillTimer(FWindow, WaitTimer);
+    // The queue serves timers before it reads new input, so keys typed during the wait may
+    // not have been read yet: take in what has arrived and drop it with the rest.
+    WindowBackend().WaitForEvents(GetTickCount());
+    while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    FWaiting = false;
+    Invalidate();
+    return true;
+}
+
 void TSecretDialog::SetFieldText(std::size_t index, TSecretText* text)
 {
     if (index < FFields.size())
@@ -243,6 +280,18 @@ void TSecretDialog::Invalidate()
 
 LRESULT TSecretDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (FWaiting) {
+        switch (message) {
+        case WM_KEYDOWN:
+        case WM_CHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_CLOSE:
+            return 0;
+        default:
+            break;
+        }
+    }
     switch (message) {
     case WM_PAINT:
         Paint(window);
@@ -251,6 +300,8 @@ LRESULT TSecretDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB;
+    case WM_TIMER:
+        return 0;
     case WM_KEYDOWN:
         switch (wParam) {
         case VK_RETURN:
@@ -359,7 +410,7 @@ void TSecretDialog::Paint(HWND window)
         Bevel(canvas, Inflate(box, -1), clBlack, FaceColor);
         canvas.BrushColor = clWhite;
         canvas.FillRect(Inflate(box, -2));
-        if (static_cast<int>(i) == FFocused) {
+        if (static_cast<int>(i) == FFocused && !FWaiting) {
             // A caret at the start of the box: the dialog shows neither the characters nor
             // how many were typed.
             canvas.BrushColor = clBlack;

@@ -34,6 +34,10 @@ public:
     void SetNote(const std::string& note);
     // Points a box at another buffer.
     void SetFieldText(std::size_t index, TSecretText* text);
+    // Keeps the dialog up for ms milliseconds while the program's other windows go on (their
+    // timers and painting), taking no input: keys and clicks meanwhile are dropped. False when
+    // the dialog is not shown. A quit message ends the wait and is posted again.
+    bool Wait(unsigned ms);
     // Takes the dialog off the screen and gives the owner back its input.
     void Close();
 
@@ -63,5 +67,6 @@ private:
     HWND FOwner = 0;
     bool FOwnerDisabled = false;
     bool FDone = false;
+    bool FWaiting = false;
     bool FConfirmed = false;
 };

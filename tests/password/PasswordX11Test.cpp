@@ -158,11 +158,20 @@ protected:
     {
         Steps = std::move(steps);
         ScriptTimer = SetTimer(0, 0, 400, [this](HWND, UINT, UINT_PTR, DWORD) {
-            if (Dialog() == 0 || Steps.empty())
+            if (Dialog() == 0 || InStep || GetTickCount() < NotBefore || (NextReady && !NextReady()))
                 return;
+            // A dialog still up after the script has played out is cancelled, so that a test
+            // that went wrong fails instead of waiting for ever.
+            if (Steps.empty()) {
+                if (++IdleTicks >= 4)
+                    Tap(XK_Escape);
+                return;
+            }
             auto step = std::move(Steps.front());
             Steps.pop_front();
+            InStep = true;
             step();
+            InStep = false;
         });
     }
 
@@ -212,6 +221,10 @@ protected:
     UINT_PTR ScriptTimer = 0;
     std::deque<std::function<void()>> Steps;
     int DialogsSeen = 0;
+    int IdleTicks = 0;
+    bool InStep = false;
+    DWORD NotBefore = 0; // a step may hold back the next one until then
+    std::function<bool()> NextReady; // and until this holds
     bool KeyboardStillGrabbed = true;
     bool CursorShown = true;
     bool DialogOnTop = true;
@@ -254,6 +267,42 @@ TEST_F(PasswordOnX11, WrongPasswordThenEscapeKeepsTheScene)
     EXPECT_EQ(OtherKeyPresses(), 0);
     EXPECT_TRUE(IsWindowEnabled(Scene));
     EXPECT_TRUE(Backend().InputGrabbed());
+}
+
+// After a wrong password the dialog stays up for the failure delay while the scene's timers go
+// on; what is typed meanwhile is dropped, not put in front of the next try.
+TEST_F(PasswordOnX11, FailureDelayKeepsTheSceneAliveAndDropsTypedKeys)
+{
+    setenv("LEAFSAVER_PASSWORD_DELAY_MS", "800", 1);
+    int sceneTicks = 0;
+    SetTimer(Scene, 7, 50, [&](HWND, UINT, UINT_PTR, DWORD) { ++sceneTicks; });
+    int ticksAtWrong = 0;
+    int ticksAtRight = 0;
+    Script({ [&] {
+                TypeText("leaves-2");
+                Tap(XK_Return);
+                TypeText("xyz");
+                ticksAtWrong = sceneTicks;
+                // After the delay the dialog takes input again and shows its caret: the box of a
+                // dialog with a one-line note starts at (145, 73) of its client area.
+                NotBefore = GetTickCount() + 1000;
+                NextReady = [this] {
+                    TPoint caret { 149, 82 };
+                    ClientToScreen(Dialog(), caret);
+                    Observer->Sync();
+                    TX11Capture pixel = CaptureDrawable(*Observer, Observer->Root(), caret.X, caret.Y, 1, 1);
+                    return (pixel.At(0, 0) & 0xFFFFFF) == 0;
+                };
+            },
+        [&] {
+            ticksAtRight = sceneTicks;
+            TypeText("autumn-1");
+            Tap(XK_Return);
+        } });
+    EXPECT_TRUE(VerifySaverPassword(Scene));
+    EXPECT_GE(ticksAtRight - ticksAtWrong, 8) << "the scene stood still during the delay";
+    EXPECT_TRUE(SceneKeys.empty());
+    EXPECT_EQ(OtherKeyPresses(), 0);
 }
 
 // The same under a window manager, which manages the dialog but not the scene.
