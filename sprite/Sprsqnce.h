@@ -14,6 +14,8 @@
 #pragma once
 
 #include "platform/core/Exceptions.h"
+#include "platform/forms/Component.h"
+#include "platform/gdi/Types.h"
 #include "sprite/Name.h"
 #include "sprite/Persistent.h"
 #include "sprite/Real48.h"
@@ -23,9 +25,11 @@
 #include <string>
 #include <string_view>
 
+class TCanvas;
 class TStream;
 class TFrame;
 class TFrameList;
+class TSpriteBox;
 
 // Errors of the sprite units.
 class ESprite : public Exception {
@@ -33,15 +37,71 @@ public:
     using Exception::Exception;
 };
 
-// The side of a sprite that sequences need: its data version text and its frame list. The sprite
-// unit derives the real sprite from it. The base is not a sprite: both operations raise
-// "Invalid class typecast".
-class TVSprite {
+// "Abstract Error": an operation that only a derived sprite provides.
+class EAbstractError : public Exception {
 public:
-    virtual ~TVSprite() = default;
+    EAbstractError()
+        : Exception("Abstract Error")
+    {
+    }
+};
+
+// TVSprite: the abstract sprite. It holds visibility and a position and depth of 16 bits each
+// (stored values keep their low 16 bits and read back sign-extended) and declares what the
+// stage draws through. Sequences need only its data version text and frame list. The base is
+// not a sprite: DataVersion and SpriteFrameList raise "Invalid class typecast", the size and
+// drawing operations "Abstract Error".
+class TVSprite : public TComponent {
+public:
+    explicit TVSprite(TComponent* owner = nullptr)
+        : TComponent(owner)
+    {
+    }
+
     // The version text the sprite's data was stored with ("About").
     virtual std::string DataVersion() const;
     virtual TFrameList& SpriteFrameList() const;
+
+    bool Visible() const { return FVisible; }
+    int32_t X() const { return GetX(); }
+    int32_t Y() const { return GetY(); }
+    int32_t Z() const { return GetZ(); }
+    int32_t Left() const { return GetLeft(); }
+    int32_t Top() const { return GetTop(); }
+    int32_t Width() const { return GetWidth(); }
+    int32_t Height() const { return GetHeight(); }
+    // (Left, Top, Left + Width, Top + Height); empty without a picture.
+    TRect BoundsRect() const { return Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight()); }
+
+    virtual void SetVisible(bool value) { FVisible = value; }
+    virtual void SetX(int32_t value) { FX = static_cast<int16_t>(value); }
+    virtual void SetY(int32_t value) { FY = static_cast<int16_t>(value); }
+    virtual void SetZ(int32_t value) { FZ = static_cast<int16_t>(value); }
+    virtual int32_t GetX() const { return FX; }
+    virtual int32_t GetY() const { return FY; }
+    virtual int32_t GetZ() const { return FZ; }
+    virtual int32_t GetLeft() const { return GetX(); }
+    virtual void SetLeft(int32_t value) { SetX(value); }
+    virtual int32_t GetTop() const { return GetY(); }
+    virtual void SetTop(int32_t value) { SetY(value); }
+    virtual int32_t GetWidth() const { throw EAbstractError(); }
+    virtual int32_t GetHeight() const { throw EAbstractError(); }
+    // Draws the picture at (x + origin.Left, y + origin.Top); only origin's corner counts.
+    virtual void Draw(TCanvas& canvas, int32_t x, int32_t y, const TRect& origin)
+    {
+        DrawScaled(canvas, x, y, origin, 1.0L);
+    }
+    virtual void DrawScaled(TCanvas&, int32_t, int32_t, const TRect&, long double) { throw EAbstractError(); }
+    // Registers with the stage (or none); a sprite that has no stage ignores it.
+    virtual void SetSpriteBox(TSpriteBox*) { }
+    // True when BoundsRect and r share at least one pixel.
+    virtual bool Intersects(const TRect& r) const { return !IntersectRect(BoundsRect(), r).IsEmpty(); }
+
+private:
+    bool FVisible = false;
+    int16_t FX = 0;
+    int16_t FY = 0;
+    int16_t FZ = 0;
 };
 
 // True when steps of a sprite with this version text carry DZ ("1.1b" and above, compared byte
