@@ -72,6 +72,16 @@ public:
     }
 
 private:
+    // The window system's dialog fonts are narrow; their stand-in asks for a condensed sans
+    // (DejaVu Sans Condensed where installed) so that stored layouts keep their text inside.
+    static bool IsDialogFont(const std::string& name)
+    {
+        std::string lower;
+        for (char c : name)
+            lower += char(std::tolower(static_cast<unsigned char>(c)));
+        return lower.empty() || lower == "ms sans serif" || lower == "system" || lower == "ms shell dlg";
+    }
+
     static std::string FamilyFor(const std::string& name)
     {
         std::string lower;
@@ -92,6 +102,8 @@ private:
         FcPatternAddInteger(
             pattern, FC_SLANT, (font.Style & uint8_t(TFontStyle::fsItalic)) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        if (IsDialogFont(font.Name))
+            FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_CONDENSED);
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult res;

@@ -67,7 +67,7 @@ TEST_F(FormsTest, StoredFormBuildsComponentsWithPropertiesParentsAndHandlers)
     EXPECT_EQ(edit->Font.Height, -11);
     EXPECT_FALSE(edit->ParentFont);
     EXPECT_TRUE(r1->ParentFont);
-    EXPECT_EQ(r1->Font.Style, uint8_t(TFontStyle::fsBold)) << "inherited from the form";
+    EXPECT_EQ(r1->Font.Name, "MS Sans Serif") << "inherited from the form";
 
     auto* combo = form->Find<TComboBox>("comboHotkey");
     ASSERT_EQ(combo->Items.size(), 26u);

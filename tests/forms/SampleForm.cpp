@@ -65,13 +65,13 @@ TFormObject SampleSettingsForm()
         letters.List.push_back(S(std::string(1, c)));
     TFormValue noIcons;
     noIcons.Kind = TValueKind::vaSet;
-    TFormValue bold = TFormValue::SetOf({ "fsBold" });
+    TFormValue regular = TFormValue::SetOf({});
 
     return Obj("TfrmSample", "frmSample",
         { P("Left", I(200)), P("Top", I(120)), P("BorderIcons", noIcons), P("BorderStyle", Id("bsDialog")),
             P("Caption", S("Screensaver Starter Settings")), P("ClientHeight", I(193)), P("ClientWidth", I(321)),
             P("Color", Id("clBtnFace")), P("Font.Charset", Id("DEFAULT_CHARSET")), P("Font.Color", Id("clWindowText")),
-            P("Font.Height", I(-11)), P("Font.Name", S("MS Sans Serif")), P("Font.Style", bold),
+            P("Font.Height", I(-11)), P("Font.Name", S("MS Sans Serif")), P("Font.Style", regular),
             P("ActiveControl", Id("txtTime")), P("OldCreateOrder", B(false)), P("Position", Id("poScreenCenter")),
             P("OnCreate", Id("FormCreate")), P("PixelsPerInch", I(96)), P("TextHeight", I(13)) },
         {
