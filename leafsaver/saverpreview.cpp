@@ -9,6 +9,7 @@
 
 std::array<TIcon, 5> PreviewIcons;
 std::array<TPoint, 5> PreviewPos;
+HWND PreviewWindowHandle = 0;
 
 namespace {
 
@@ -109,6 +110,7 @@ void RunPreviewWindow(bool popup)
         = CreateWindowEx(0, PreviewClassName, PreviewWindowName, style, 0, 0, rect.Width(), rect.Height(), parent);
     if (!window)
         return;
+    PreviewWindowHandle = window;
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
 
@@ -117,4 +119,5 @@ void RunPreviewWindow(bool popup)
         TranslateMessage(msg);
         DispatchMessage(msg);
     }
+    PreviewWindowHandle = 0;
 }

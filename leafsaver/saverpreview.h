@@ -21,6 +21,8 @@ inline constexpr const char* PreviewWindowName = "ZephraSaver";
 // client coordinates; index 0 here is icon 1.
 extern std::array<TIcon, 5> PreviewIcons;
 extern std::array<TPoint, 5> PreviewPos;
+// The preview window while RunPreviewWindow runs, else 0.
+extern HWND PreviewWindowHandle;
 
 // Pixels icon index i (0-based) moves left per tick.
 constexpr int PreviewStep(int i)
