@@ -239,14 +239,25 @@ void TX11Backend::PushRect(HWND window, const TBitmap& backing, const TRect& rec
     // (a seventh of the rate in the push benchmark). The loop flushes before it waits; while
     // it is busy, what was pushed is sent at least every FlushInterval.
     auto now = std::chrono::steady_clock::now();
-    if (now - FLastFlush >= FlushInterval) {
-        FDisplay->Flush();
-        FLastFlush = now;
-    }
+    if (now - FLastFlush >= FlushInterval)
+        FlushPushes();
+    else
+        FUnflushed = true;
+}
+
+void TX11Backend::FlushPushes() const
+{
+    FDisplay->Flush();
+    FLastFlush = std::chrono::steady_clock::now();
+    FUnflushed = false;
 }
 
 uint32_t TX11Backend::TickCount() const
 {
+    // The window layer reads the clock for every message it takes from the queue: the
+    // dispatch that pushed has ended, so what it pushed goes out now.
+    if (FUnflushed)
+        FlushPushes();
     auto elapsed = std::chrono::steady_clock::now() - FStart;
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
@@ -264,8 +275,7 @@ void TX11Backend::ProcessPendingEvents()
 void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
 {
     FCursorCache.reset();
-    FDisplay->Flush();
-    FLastFlush = std::chrono::steady_clock::now();
+    FlushPushes();
     if (XPending(FDisplay->Handle())) {
         ProcessPendingEvents();
         return;

@@ -7,8 +7,8 @@
 // close request become the window layer's backend events; messages from other programs
 // become SendMessage/PostMessage to our top-level windows.
 //
-// Pushed rectangles are sent to the server before the message loop waits, and while it is
-// busy at least every 4 ms: the screen is never more than that behind a busy program.
+// Pushed rectangles are sent to the server when the message loop takes its next message or
+// waits, and at least every 4 ms while one dispatch goes on pushing.
 //
 // Policies:
 // - A popup without caption or frame is override-redirect (menus, drop-down lists, the
@@ -98,6 +98,7 @@ private:
     void HandleButton(const XButtonEvent& event, bool down);
     void HandleConfigure(HWND window, TNative& native);
     void ApplyCursor(Window window);
+    void FlushPushes() const;
     void TakeGrabs();
     Cursor ShapeCursor(HCURSOR shape);
 
@@ -110,7 +111,8 @@ private:
     static constexpr std::chrono::milliseconds FlushInterval { 4 };
 
     std::chrono::steady_clock::time_point FStart;
-    std::chrono::steady_clock::time_point FLastFlush;
+    mutable std::chrono::steady_clock::time_point FLastFlush;
+    mutable bool FUnflushed = false;
     bool FCursorVisible = true;
     HCURSOR FCursorShape = 32512; // IDC_ARROW
     mutable std::optional<TPoint> FCursorCache;
