@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 500;
-constexpr uint32_t FrameEvery = 200; // virtual milliseconds between animation frames
+constexpr uint32_t FrameEvery = 400; // virtual milliseconds between animation frames
 constexpr uint32_t CycleLimit = 30 * 60 * 1000; // give up after half an hour of virtual time
 
 COLORREF Rgb(int r, int g, int b)
@@ -83,6 +84,25 @@ bool WritePng(const std::string& path, const TBitmap& bitmap)
             rgb[k++] = uint8_t((c >> 16) & 0xFF);
         }
     return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+// The picture at half size, each pixel the mean of a 2 × 2 block, to keep the animation small.
+TBitmap Half(const TBitmap& full)
+{
+    TBitmap half(full.Width() / 2, full.Height() / 2);
+    for (int y = 0; y < half.Height(); ++y)
+        for (int x = 0; x < half.Width(); ++x) {
+            unsigned r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    COLORREF c = full.GetPixel(2 * x + dx, 2 * y + dy);
+                    r += c & 0xFF;
+                    g += (c >> 8) & 0xFF;
+                    b += (c >> 16) & 0xFF;
+                }
+            half.SetPixel(x, y, Rgb(int(r / 4), int(g / 4), int(b / 4)));
+        }
+    return half;
 }
 
 // The smallest rectangle in which two pictures differ; none when they are the same.
@@ -189,9 +209,9 @@ int Render(const std::string& dir)
     scene->PasswordCheck = [](HWND) { return true; };
     scene->Show();
 
-    TGifWriter gif(dir + "/leafsaver.gif", ScreenWidth, ScreenHeight);
-    TBitmap shown = backend.Screenshot();
-    gif.Add(shown, { 0, 0, ScreenWidth, ScreenHeight }, FrameEvery / 10);
+    TGifWriter gif(dir + "/leafsaver.gif", ScreenWidth / 2, ScreenHeight / 2);
+    TBitmap shown = Half(backend.Screenshot());
+    gif.Add(shown, { 0, 0, shown.Width(), shown.Height() }, FrameEvery / 10);
     int frames = 1;
     uint32_t held = 0; // time the last written frame has been on screen beyond its own delay
 
@@ -210,12 +230,12 @@ int Render(const std::string& dir)
             // The hole is open: the logo shows before new leaves reach it.
             WritePng(dir + "/revealed.png", backend.Screenshot());
             phase = Done;
-        } else if (phase == Reveal && elapsed % 2000 == 0)
+        } else if (phase == Reveal && elapsed % 4000 == 0)
             WritePng(dir + "/revealing.png", backend.Screenshot());
         if (elapsed == 10000)
             WritePng(dir + "/falling.png", backend.Screenshot());
 
-        TBitmap now = backend.Screenshot();
+        TBitmap now = Half(backend.Screenshot());
         auto area = ChangedArea(shown, now);
         if (!area) {
             held += FrameEvery;
@@ -227,6 +247,9 @@ int Render(const std::string& dir)
         shown = std::move(now);
     }
     gif.Close();
+    std::filesystem::permissions(dir + "/leafsaver.gif",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read
+            | std::filesystem::perms::others_read);
     std::printf("leafsaver: %d frames over %.1f s of scene time; cycle %s\n", frames, elapsed / 1000.0,
         phase == Done ? "complete" : "not complete within the limit");
     return phase == Done ? 0 : 1;
