@@ -1,5 +1,6 @@
 // The headless backend's own promises: a waiting loop runs queued actions or stalls loudly,
 // queued waits let timers run, and what the user would see is recorded.
+#include "platform/sys/TickCount.h"
 #include "tests/ui/UiFixture.h"
 
 TEST_F(UiTest, AWaitingLoopWithNothingQueuedStallsInsteadOfHanging)
@@ -94,4 +95,5 @@ TEST_F(UiTest, ScreenMetricsAndTickCountComeFromTheVirtualScreen)
     DWORD t0 = GetTickCount();
     Screen->Advance(1234);
     EXPECT_EQ(GetTickCount() - t0, 1234u);
+    EXPECT_EQ(TickCount(), GetTickCount()) << "the process's tick source follows the virtual clock";
 }

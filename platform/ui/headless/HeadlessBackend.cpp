@@ -2,10 +2,16 @@
 // surfaces, and the records tests read.
 #include "platform/ui/headless/HeadlessBackend.h"
 
+#include "platform/sys/TickCount.h"
 #include "platform/ui/Messages.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+// The backend whose clock is the process's tick source.
+const THeadlessBackend* ClockOwner = nullptr;
+} // namespace
 
 THeadlessBackend::THeadlessBackend(int width, int height)
     : FDesktop(width, height)
@@ -17,6 +23,16 @@ THeadlessBackend::THeadlessBackend(int width, int height)
         std::fill(row, row + width, teal);
     }
     FCursorPos = { width / 2, height / 2 };
+    ClockOwner = this;
+    SetTickSource([this] { return FNow; });
+}
+
+THeadlessBackend::~THeadlessBackend()
+{
+    if (ClockOwner == this) {
+        SetTickSource(nullptr);
+        ClockOwner = nullptr;
+    }
 }
 
 THeadlessBackend& UseHeadlessBackend(int width, int height)

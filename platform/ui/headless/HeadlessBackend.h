@@ -47,7 +47,10 @@ struct TCursorChange {
 
 class THeadlessBackend : public TWindowBackend {
 public:
+    // The virtual clock also becomes the process's tick source (platform/sys TickCount)
+    // while this backend lives.
     explicit THeadlessBackend(int width = 640, int height = 480);
+    ~THeadlessBackend() override;
 
     // The desktop picture under the windows (32 bits, the screen's size); tests fill it.
     TBitmap& Desktop() { return FDesktop; }
