@@ -149,6 +149,13 @@ void TX11Backend::CreateNativeWindow(HWND window, const TNativeWindowInfo& info)
     native.XWindow = std::make_unique<TX11Window>(*FDisplay, params);
     native.Pusher = std::make_unique<TX11ImagePusher>(*FDisplay, native.XWindow->Id());
     Window id = native.XWindow->Id();
+    // A disabled window inside another program's window (the preview) takes no input: its
+    // keys, clicks and moves go on to the host.
+    if (info.ForeignParent && (info.Style & WS_DISABLED))
+        XSelectInput(FDisplay->Handle(), id,
+            TX11Window::EventMask()
+                & ~(KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
+                    | EnterWindowMask | LeaveWindowMask));
     FMessenger->AcceptRange(id, FirstApplicationMessage, LastApplicationMessage);
     FMessenger->AcceptRange(id, FirstRegisteredMessage, LastRegisteredMessage);
     FByNative[id] = window;

@@ -1,0 +1,221 @@
+// The leafsaver program on a private Xvfb: the preview as an X child of a host window of the
+// test's own, drifting, and ending when the host destroys it; the about dialog of "/c" closed
+// with Escape; a second run-mode start refused. Screenshots of the preview and the dialog are
+// written to the build folder for a person to look at.
+#include "XvfbServer.h"
+
+// GoogleTest before Xlib, whose None macro would break it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class ShellOnX11 : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Server = std::make_unique<TXvfbServer>(640, 480);
+        Dpy = XOpenDisplay(Server->Name().c_str());
+        ASSERT_NE(Dpy, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Dpy)
+            XCloseDisplay(Dpy);
+        Server.reset();
+    }
+
+    Window Root() const { return DefaultRootWindow(Dpy); }
+
+    std::vector<Window> Children(Window parent)
+    {
+        Window root = 0, up = 0, *list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> out;
+        if (XQueryTree(Dpy, parent, &root, &up, &list, &count)) {
+            out.assign(list, list + count);
+            XFree(list);
+        }
+        return out;
+    }
+
+    std::string Name(Window w)
+    {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(Dpy, w, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+
+    // Waits up to 15 s (the program starts under the sanitizers) for the condition.
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::vector<uint32_t> Grab(Window w, int width, int height)
+    {
+        XImage* image = XGetImage(Dpy, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        std::vector<uint32_t> pixels;
+        if (!image)
+            return pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // A screenshot of the whole screen as a binary PPM in the build folder.
+    void SaveScreen(const std::string& name)
+    {
+        auto pixels = Grab(Root(), 640, 480);
+        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/shell/" + name + ".ppm";
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6 640 480 255\n");
+            for (uint32_t p : pixels) {
+                unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
+                std::fwrite(rgb, 1, 3, f);
+            }
+            std::fclose(f);
+        }
+    }
+
+    pid_t Start(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> argv { LEAF_LEAFSAVER };
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Server->Spawn(argv);
+    }
+
+    std::unique_ptr<TXvfbServer> Server;
+    Display* Dpy = nullptr;
+};
+
+TEST_F(ShellOnX11, PreviewDriftsInsideTheHostAndEndsWhenTheHostDestroysIt)
+{
+    for (bool hex : { false, true }) {
+        Window host = XCreateSimpleWindow(Dpy, Root(), 100, 80, 300, 200, 0, 0, WhitePixel(Dpy, 0));
+        XSelectInput(Dpy, host, SubstructureNotifyMask);
+        XMapWindow(Dpy, host);
+        XSync(Dpy, False);
+        char handle[32];
+        std::snprintf(handle, sizeof handle, hex ? "$%lX" : "%lu", static_cast<unsigned long>(host));
+        pid_t pid = Start({ "/p", handle });
+
+        Window child = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            auto list = Children(host);
+            child = list.empty() ? 0 : list[0];
+            XWindowAttributes a;
+            return child && XGetWindowAttributes(Dpy, child, &a) && a.map_state == IsViewable;
+        })) << "no preview inside the host for "
+            << handle;
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(Dpy, child, &a));
+        EXPECT_EQ(a.x, 0);
+        EXPECT_EQ(a.y, 0);
+        EXPECT_EQ(a.width, 300);
+        EXPECT_EQ(a.height, 200);
+        EXPECT_EQ(a.all_event_masks & (KeyPressMask | ButtonPressMask), 0)
+            << "the preview takes no input: clicks reach the host";
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto first = Grab(child, 300, 200);
+        if (!hex)
+            SaveScreen("preview-1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        auto second = Grab(child, 300, 200);
+        if (!hex)
+            SaveScreen("preview-2");
+        ASSERT_EQ(first.size(), second.size());
+        size_t lit = 0, changed = 0;
+        for (size_t i = 0; i < first.size(); ++i) {
+            lit += first[i] != 0;
+            changed += first[i] != second[i];
+        }
+        EXPECT_GT(lit, 500u) << "leaf icons are drawn over black";
+        EXPECT_LT(lit, first.size() / 2) << "the background is black";
+        EXPECT_GT(changed, 100u) << "the icons move";
+
+        XDestroyWindow(Dpy, child);
+        XSync(Dpy, False);
+        EXPECT_EQ(Server->Wait(pid, 10000), 0) << "the preview ends with its window";
+        XDestroyWindow(Dpy, host);
+        XSync(Dpy, False);
+    }
+}
+
+TEST_F(ShellOnX11, PreviewOfNoWindowShowsNothing)
+{
+    auto before = Children(Root());
+    EXPECT_EQ(Server->Wait(Start({ "/p", "0" }), 15000), 0);
+    EXPECT_EQ(Server->Wait(Start({ "/p", "12ab" }), 15000), 0);
+    EXPECT_EQ(Children(Root()), before);
+}
+
+TEST_F(ShellOnX11, AboutDialogOfSlashCClosesWithEscape)
+{
+    pid_t pid = Start({ "/c" });
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (Window w : Children(Root())) {
+            XWindowAttributes a;
+            if (Name(w) == "Over..." && XGetWindowAttributes(Dpy, w, &a) && a.map_state == IsViewable) {
+                dialog = w;
+                return true;
+            }
+        }
+        return false;
+    }));
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(Dpy, dialog, &a));
+    EXPECT_EQ(a.width, 221);
+    EXPECT_EQ(a.height, 276);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SaveScreen("about");
+    ASSERT_TRUE(WaitFor([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(Dpy, &focus, &revert);
+        return focus == dialog;
+    })) << "the dialog takes the keyboard";
+    KeyCode escape = XKeysymToKeycode(Dpy, XK_Escape);
+    XTestFakeKeyEvent(Dpy, escape, True, 0);
+    XTestFakeKeyEvent(Dpy, escape, False, 0);
+    XSync(Dpy, False);
+    EXPECT_EQ(Server->Wait(pid, 10000), 0);
+}
+
+TEST_F(ShellOnX11, SecondRunModeStartShowsNothing)
+{
+    Window running = XCreateSimpleWindow(Dpy, Root(), 0, 0, 10, 10, 0, 0, 0);
+    XStoreName(Dpy, running, "Tarnwick Autumn");
+    XSync(Dpy, False);
+    auto before = Children(Root());
+    EXPECT_EQ(Server->Wait(Start({ "/s" }), 15000), 0);
+    EXPECT_EQ(Children(Root()), before);
+}
+
+} // namespace
