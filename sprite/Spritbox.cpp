@@ -219,6 +219,25 @@ void TSpriteBox::ComposeAndShow(const TRect& r)
     if (background)
         BitBlt(&work, 0, 0, d.Right, d.Bottom, &background->Canvas(), r.Left, r.Top, SRCCOPY);
 
+    // Sprites that reach beyond the rectangle are drawn only inside it.
+    work.SelectClipRect(d);
+    try {
+        DrawSpritesOver(work, r, d);
+    } catch (...) {
+        work.SelectClipRect(std::nullopt);
+        throw;
+    }
+    work.SelectClipRect(std::nullopt);
+
+    TCanvas* host = HostCanvas();
+    const TRect onHost = r.Offset(Left(), Top());
+    ClipToStage();
+    BitBlt(host, onHost.Left, onHost.Top, onHost.Width(), onHost.Height(), &work, 0, 0, SRCCOPY);
+    RestoreClip();
+}
+
+void TSpriteBox::DrawSpritesOver(TCanvas& work, const TRect& r, const TRect& d)
+{
     for (TVSprite* sprite : FSprites) {
         if (!sprite->Visible())
             continue;
@@ -232,10 +251,4 @@ void TSpriteBox::ComposeAndShow(const TRect& r)
             sprite->Draw(work, sprite->X() - r.Left, sprite->Y() - r.Top, d);
         }
     }
-
-    TCanvas* host = HostCanvas();
-    const TRect onHost = r.Offset(Left(), Top());
-    ClipToStage();
-    BitBlt(host, onHost.Left, onHost.Top, onHost.Width(), onHost.Height(), &work, 0, 0, SRCCOPY);
-    RestoreClip();
 }

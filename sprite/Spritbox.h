@@ -90,6 +90,8 @@ private:
     TBitmap* Background();
     void PlaceByZ(size_t index);
     void ComposeAndShow(const TRect& r);
+    // Every visible sprite that meets r, back to front, onto work whose area d shows r.
+    void DrawSpritesOver(TCanvas& work, const TRect& r, const TRect& d);
 
     bool FClipActive = false;
     TRect FSavedClip;
