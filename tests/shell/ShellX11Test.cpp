@@ -20,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 
 class ShellOnX11 : public testing::Test {
@@ -216,6 +219,40 @@ TEST_F(ShellOnX11, SecondRunModeStartShowsNothing)
     auto before = Children(Root());
     EXPECT_EQ(Server->Wait(Start({ "/s" }), 15000), 0);
     EXPECT_EQ(Children(Root()), before);
+}
+
+TEST_F(ShellOnX11, RunModeCoversTheScreenAndEndsOnAKey)
+{
+    // An empty windows directory: no password is in force.
+    char dir[] = "/tmp/leafsaver-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("LEAFSAVER_WINDIR", dir, 1);
+    pid_t pid = Start({ "/s" });
+    unsetenv("LEAFSAVER_WINDIR");
+    Window scene = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (Window w : Children(Root())) {
+            XWindowAttributes a;
+            if (Name(w) == "Tarnwick Autumn" && XGetWindowAttributes(Dpy, w, &a) && a.map_state == IsViewable) {
+                scene = w;
+                return true;
+            }
+        }
+        return false;
+    }));
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(Dpy, scene, &a));
+    EXPECT_EQ(a.width, 640);
+    EXPECT_EQ(a.height, 480);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    SaveScreen("run");
+    EXPECT_EQ(Server->Poll(pid), -1) << "the scene keeps running without input";
+    KeyCode key = XKeysymToKeycode(Dpy, XK_a);
+    XTestFakeKeyEvent(Dpy, key, True, 0);
+    XTestFakeKeyEvent(Dpy, key, False, 0);
+    XSync(Dpy, False);
+    EXPECT_EQ(Server->Wait(pid, 10000), 0);
+    rmdir(dir);
 }
 
 } // namespace
