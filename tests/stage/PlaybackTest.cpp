@@ -353,3 +353,22 @@ TEST_F(PlaybackTest, CopiesPlayTheSharedSequencesOnTheirOwnTimers)
     Screen->Advance(100);
     EXPECT_EQ(Sprite->SequenceList().Count(), 2);
 }
+
+TEST_F(PlaybackTest, AnErrorFromAHandlerEndsTheTickAndPlaybackGoesOn)
+{
+    Sprite->PlaySequence("Walk", -1);
+    bool fail = true;
+    Sprite->OnMove = [&](TObject*, int32_t&, int32_t&) {
+        if (fail)
+            throw ESprite("leaf lost");
+    };
+    Screen->Advance(100);
+    ASSERT_EQ(Screen->MessageBoxes().size(), 1u);
+    EXPECT_EQ(Screen->MessageBoxes()[0].Text, "leaf lost.");
+    EXPECT_TRUE(Sprite->Timer().Enabled());
+    EXPECT_EQ(Sprite->X(), 1) << "the failed step moved nothing";
+    fail = false;
+    Screen->Advance(100);
+    EXPECT_EQ(Sprite->StepIndex(), 3);
+    EXPECT_EQ(Sprite->FrameIndex(), 0);
+}
