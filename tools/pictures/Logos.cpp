@@ -214,8 +214,8 @@ void DrawBarLogo(cairo_t* cr)
 
 TRgbImage DrawLogo(int index)
 {
-    const TLogoSpec& spec = LogoSpecs.at(index);
-    TCairoSurface surface = NewSurface(spec.Width, spec.Height);
+    const TLogoSpec& logo = LogoSpecs.at(index);
+    TCairoSurface surface = NewSurface(logo.Width, logo.Height);
     TCairo cr = NewContext(surface);
     cairo_set_source_rgb(cr.get(), 0, 127 / 255.0, 0);
     cairo_paint(cr.get());

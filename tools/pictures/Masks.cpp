@@ -71,7 +71,7 @@ TIndexedImage FitToExtent(const TShapeDrawer& draw, const TExtent& want)
 
 TIndexedImage DrawLogoMask(int index)
 {
-    const TLogoSpec& spec = LogoSpecs.at(index);
+    const TLogoSpec& logo = LogoSpecs.at(index);
     TShapeDrawer draw;
     switch (index) {
     case 0:
@@ -97,5 +97,5 @@ TIndexedImage DrawLogoMask(int index)
         };
         break;
     }
-    return FitToExtent(draw, spec.MaskBlack);
+    return FitToExtent(draw, logo.MaskBlack);
 }
