@@ -9,6 +9,10 @@
 // Promises of the core to a backend: CreateNativeWindow is called once per top-level window
 // before any other call for it, DestroyNativeWindow once at the end; PushRect rectangles are
 // in client coordinates of that window and lie inside its backing bitmap.
+//
+// Windows of other programs are named by an HWND that the backend hands out and recognises
+// (IsForeignWindow): on X11 the X window id itself. Such a handle may stand where a window of
+// ours could: as a preview host (ForeignParent) or as the owner of a top-level window.
 #pragma once
 
 #include "platform/ui/Types.h"
@@ -35,6 +39,9 @@ struct TNativeWindowInfo {
     DWORD ExStyle = 0;
     TRect WindowRect; // screen coordinates, frame included
     HWND ForeignParent = 0; // a native window of another program to live in (a preview host)
+    // The owner: a top-level window of ours, or a window of another program; 0 for none. The
+    // native window stays above its owner (on X11 it is transient for it).
+    HWND Owner = 0;
 };
 
 // Frame thicknesses around the client area of a top-level window.
@@ -56,6 +63,8 @@ public:
     virtual void MoveNativeWindow(HWND window, const TRect& windowRect) = 0;
     virtual void SetNativeTitle(HWND window, const std::string& title) = 0;
     virtual void SetNativeStyle(HWND window, DWORD style, DWORD exStyle) = 0;
+    // The window's owner changed (see TNativeWindowInfo::Owner).
+    virtual void SetNativeOwner(HWND window, HWND owner) = 0;
     // Puts the window above every other top-level of its layer (topmost or normal).
     virtual void RaiseNativeWindow(HWND window) = 0;
     // The rectangle (client coordinates) of the window's backing bitmap has new pixels.

@@ -155,6 +155,7 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 // GetWindowLongPtr / SetWindowLongPtr
+constexpr int GWLP_HWNDPARENT = -8; // a top-level window's owner (settable); a child's parent
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWLP_USERDATA = -21;

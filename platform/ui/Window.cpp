@@ -3,6 +3,7 @@
 #include "platform/ui/WindowState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -35,7 +36,42 @@ TNativeWindowInfo NativeInfo(const TWindowRecord& rec)
     info.ExStyle = rec.ExStyle;
     info.WindowRect = rec.Rect;
     info.ForeignParent = rec.ForeignParent;
+    info.Owner = rec.Owner;
     return info;
+}
+
+bool IsForeign(HWND window)
+{
+    return window != 0 && !FindRecord(window) && HasWindowBackend() && WindowBackend().IsForeignWindow(window);
+}
+
+// The owner a top-level window gets for a parent handle: the top-level of a window of ours,
+// a window of another program as it is, or nullopt when the handle names no window.
+std::optional<HWND> OwnerFor(HWND parent)
+{
+    if (parent == 0)
+        return HWND(0);
+    if (FindRecord(parent))
+        return GetAncestorTopLevel(parent);
+    if (IsForeign(parent))
+        return parent;
+    return std::nullopt;
+}
+
+// Gives a top-level window a new owner; false when that would make it own itself.
+bool ChangeOwner(TWindowRecord& rec, HWND owner)
+{
+    for (HWND h = owner; h != 0;) {
+        if (h == rec.Handle)
+            return false;
+        auto* above = FindRecord(h);
+        h = above ? above->Owner : 0;
+    }
+    if (rec.Owner == owner)
+        return true;
+    rec.Owner = owner;
+    WindowBackend().SetNativeOwner(rec.Handle, owner);
+    return true;
 }
 
 // Parent area the window covered, invalidated when it moves or hides.
@@ -176,11 +212,11 @@ HWND CreateWindowEx(DWORD exStyle, const std::string& className, const std::stri
             rec->ForeignParent = parent;
         else
             return 0;
-    } else if (parent) {
-        if (FindRecord(parent))
-            rec->Owner = GetAncestorTopLevel(parent);
-        else if (!WindowBackend().IsForeignWindow(parent))
+    } else {
+        auto owner = OwnerFor(parent);
+        if (!owner)
             return 0;
+        rec->Owner = *owner;
     }
     HWND handle = s.NextHandle++;
     rec->Handle = handle;
@@ -397,7 +433,9 @@ bool EnableWindow(HWND window, bool enable)
 bool IsWindowEnabled(HWND window)
 {
     auto* rec = FindRecord(window);
-    return rec && rec->Enabled();
+    if (!rec)
+        return IsForeign(window);
+    return rec->Enabled();
 }
 
 bool MoveWindow(HWND window, int x, int y, int width, int height, bool repaint)
@@ -548,6 +586,8 @@ LONG_PTR GetWindowLongPtr(HWND window, int index)
         return LONG_PTR(rec->ExStyle);
     case GWLP_USERDATA:
         return rec->UserData;
+    case GWLP_HWNDPARENT:
+        return LONG_PTR(rec->IsChild() ? rec->Parent : rec->Owner);
     default:
         return 0;
     }
@@ -571,6 +611,14 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value)
     case GWLP_USERDATA:
         rec->UserData = value;
         return old;
+    case GWLP_HWNDPARENT: {
+        if (rec->IsChild())
+            return 0;
+        auto owner = OwnerFor(HWND(value));
+        if (!owner || !ChangeOwner(*rec, *owner))
+            return 0;
+        return old;
+    }
     default:
         return 0;
     }

@@ -65,7 +65,9 @@ HWND GetAncestorTopLevel(HWND window);
 HWND SetParent(HWND window, HWND newParent);
 bool ShowWindow(HWND window, int command);
 bool IsWindowVisible(HWND window); // visible itself and all its parents
-bool EnableWindow(HWND window, bool enable); // returns true when it was disabled before
+// Returns true when the window was disabled before. A window of another program cannot be
+// disabled or enabled from here: false, nothing changes, and IsWindowEnabled stays true.
+bool EnableWindow(HWND window, bool enable);
 bool IsWindowEnabled(HWND window);
 bool MoveWindow(HWND window, int x, int y, int width, int height, bool repaint = true);
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

@@ -11,6 +11,15 @@
 namespace {
 // The backend whose clock is the process's tick source.
 const THeadlessBackend* ClockOwner = nullptr;
+
+// Class names match ignoring the case of a-z, as the window layer's own do.
+bool SameTextAscii(const std::string& a, const std::string& b)
+{
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+        return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+    });
+}
 } // namespace
 
 THeadlessBackend::THeadlessBackend(int width, int height)
@@ -268,6 +277,48 @@ void THeadlessBackend::SetNativeStyle(HWND window, DWORD style, DWORD exStyle)
         it->second.Info.Style = style;
         it->second.Info.ExStyle = exStyle;
     }
+}
+
+void THeadlessBackend::SetNativeOwner(HWND window, HWND owner)
+{
+    if (auto it = FWindows.find(window); it != FWindows.end())
+        it->second.Info.Owner = owner;
+}
+
+HWND THeadlessBackend::NativeOwner(HWND window) const
+{
+    auto it = FWindows.find(window);
+    return it == FWindows.end() ? 0 : it->second.Info.Owner;
+}
+
+HWND THeadlessBackend::AddForeignWindow(const std::string& className, const std::string& title, const TRect& rect)
+{
+    HWND handle = FNextForeign++;
+    FForeign[handle] = { className, title, rect };
+    return handle;
+}
+
+void THeadlessBackend::RemoveForeignWindow(HWND window)
+{
+    FForeign.erase(window);
+    if (FForeground == window)
+        FForeground = 0;
+}
+
+HWND THeadlessBackend::FindForeignWindow(const std::string& className, const std::string& title)
+{
+    for (auto& [handle, w] : FForeign)
+        if ((className.empty() || SameTextAscii(className, w.ClassName)) && (title.empty() || title == w.Title))
+            return handle;
+    return 0;
+}
+
+std::optional<TRect> THeadlessBackend::ForeignWindowRect(HWND window) const
+{
+    auto it = FForeign.find(window);
+    if (it == FForeign.end())
+        return std::nullopt;
+    return it->second.Rect;
 }
 
 void THeadlessBackend::RaiseNativeWindow(HWND window)

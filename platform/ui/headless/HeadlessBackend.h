@@ -91,6 +91,14 @@ public:
     bool CursorVisible() const { return FCursorVisible; }
     HCURSOR CursorShape() const { return FCursorShape; }
     bool NativeVisible(HWND window) const;
+    // The owner the window layer gave the native window (0: none or no such window).
+    HWND NativeOwner(HWND window) const;
+
+    // Windows of another program: found by class and title, with a rectangle on the screen;
+    // they are not drawn, and messages to them are not delivered (a send answers 0, a post
+    // fails). The handles lie far above the window layer's own.
+    HWND AddForeignWindow(const std::string& className, const std::string& title, const TRect& rect);
+    void RemoveForeignWindow(HWND window);
 
     // TWindowBackend
     void CreateNativeWindow(HWND window, const TNativeWindowInfo& info) override;
@@ -99,6 +107,7 @@ public:
     void MoveNativeWindow(HWND window, const TRect& windowRect) override;
     void SetNativeTitle(HWND window, const std::string& title) override;
     void SetNativeStyle(HWND window, DWORD style, DWORD exStyle) override;
+    void SetNativeOwner(HWND window, HWND owner) override;
     void RaiseNativeWindow(HWND window) override;
     void PushRect(HWND window, const TBitmap& backing, const TRect& rect) override;
     TFrameInsets FrameInsets(DWORD style, DWORD exStyle) const override;
@@ -114,9 +123,9 @@ public:
     void SetForegroundWindow(HWND window) override { FForeground = window; }
     void Beep(UINT type) override { FBeeps.push_back(type); }
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
-    HWND FindForeignWindow(const std::string&, const std::string&) override { return 0; }
-    bool IsForeignWindow(HWND) const override { return false; }
-    std::optional<TRect> ForeignWindowRect(HWND) const override { return std::nullopt; }
+    HWND FindForeignWindow(const std::string& className, const std::string& title) override;
+    bool IsForeignWindow(HWND window) const override { return FForeign.count(window) != 0; }
+    std::optional<TRect> ForeignWindowRect(HWND window) const override;
     LRESULT SendForeign(HWND, UINT, WPARAM, LPARAM) override { return 0; }
     bool PostForeign(HWND, UINT, WPARAM, LPARAM) override { return false; }
 
@@ -143,6 +152,13 @@ private:
     std::vector<THeadlessMessageBox> FMessageBoxes;
     std::deque<int> FAnswers;
     std::vector<TCursorChange> FCursorChanges;
+    struct TForeign {
+        std::string ClassName;
+        std::string Title;
+        TRect Rect;
+    };
+    std::map<HWND, TForeign> FForeign;
+    HWND FNextForeign = 0x7F000000;
 };
 
 // Installs a new headless backend of the given screen size and returns it (owned by the

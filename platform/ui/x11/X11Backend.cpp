@@ -143,6 +143,8 @@ void TX11Backend::CreateNativeWindow(HWND window, const TNativeWindowInfo& info)
     params.Caption = info.Title;
     params.Placement = PlacementFor(info);
     params.Parent = Window(info.ForeignParent);
+    if (!info.ForeignParent)
+        params.TransientFor = OwnerX11Window(info.Owner);
     params.Bounds = ClientRectOnScreen(info);
     TNative native;
     native.Info = info;
@@ -225,6 +227,28 @@ void TX11Backend::SetNativeStyle(HWND window, DWORD style, DWORD exStyle)
         keep | TX11Placement(unsigned(wanted) & unsigned(TX11Placement::Topmost | TX11Placement::FullScreen)));
     native->XWindow->SetBounds(ClientRectOnScreen(native->Info));
     FDisplay->Flush();
+}
+
+Window TX11Backend::OwnerX11Window(HWND owner) const
+{
+    if (owner == 0)
+        return 0;
+    if (Window ours = NativeId(owner))
+        return ours;
+    // A window of another program is named by its X window id.
+    return IsForeignWindow(owner) ? Window(owner) : 0;
+}
+
+void TX11Backend::SetNativeOwner(HWND window, HWND owner)
+{
+    TNative* native = Find(window);
+    if (!native)
+        return;
+    native->Info.Owner = owner;
+    if (!native->Info.ForeignParent) {
+        native->XWindow->SetTransientFor(OwnerX11Window(owner));
+        FDisplay->Flush();
+    }
 }
 
 void TX11Backend::RaiseNativeWindow(HWND window)

@@ -60,6 +60,7 @@ public:
     void MoveNativeWindow(HWND window, const TRect& windowRect) override;
     void SetNativeTitle(HWND window, const std::string& title) override;
     void SetNativeStyle(HWND window, DWORD style, DWORD exStyle) override;
+    void SetNativeOwner(HWND window, HWND owner) override;
     void RaiseNativeWindow(HWND window) override;
     void PushRect(HWND window, const TBitmap& backing, const TRect& rect) override;
     TFrameInsets FrameInsets(DWORD style, DWORD exStyle) const override;
@@ -92,6 +93,7 @@ private:
     const TNative* Find(HWND window) const;
     TX11Placement PlacementFor(const TNativeWindowInfo& info) const;
     TRect ClientRectOnScreen(const TNativeWindowInfo& info) const;
+    Window OwnerX11Window(HWND owner) const;
     void HandleEvent(XEvent& event);
     void HandleFocusIn(HWND window, const TNative& native, const XFocusChangeEvent& event);
     void HandleKey(XKeyEvent& event, bool down);

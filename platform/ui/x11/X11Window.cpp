@@ -87,6 +87,8 @@ TX11Window::TX11Window(TX11Display& display, const TX11WindowParams& params)
 
     SetCaption(params.Caption);
     WriteNetWmState();
+    if (params.TransientFor)
+        SetTransientFor(params.TransientFor);
 }
 
 TX11Window::~TX11Window()
@@ -147,6 +149,15 @@ void TX11Window::SetPlacement(TX11Placement placement)
         SendNetWmState(HasPlacement(placement, TX11Placement::Topmost), "_NET_WM_STATE_ABOVE");
     if (changed(TX11Placement::FullScreen))
         SendNetWmState(HasPlacement(placement, TX11Placement::FullScreen), "_NET_WM_STATE_FULLSCREEN");
+}
+
+void TX11Window::SetTransientFor(Window owner)
+{
+    FParams.TransientFor = owner;
+    if (owner)
+        XSetTransientForHint(FDisplay.Handle(), FWindow, owner);
+    else
+        XDeleteProperty(FDisplay.Handle(), FWindow, XA_WM_TRANSIENT_FOR);
 }
 
 void TX11Window::Raise()

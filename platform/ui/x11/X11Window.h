@@ -5,7 +5,9 @@
 // Promises: WM_CLASS carries the window class name as its class part (and the instance part),
 // WM_NAME and _NET_WM_NAME the caption; WM_DELETE_WINDOW is announced so that the window
 // manager's close request arrives as a ClientMessage; the requested position is honoured by
-// window managers that look at USPosition/PPosition. The X window is destroyed with the object.
+// window managers that look at USPosition/PPosition; WM_TRANSIENT_FOR names the owner's X
+// window (ours or another program's) while there is one. The X window is destroyed with the
+// object.
 #pragma once
 
 #include "platform/gdi/Types.h"
@@ -45,6 +47,8 @@ struct TX11WindowParams {
     TX11Placement Placement = TX11Placement::Normal;
     // A foreign X window to live in (the preview's host); 0 for a top-level window.
     Window Parent = 0;
+    // The X window of the owner, which this one stays above (WM_TRANSIENT_FOR); 0 for none.
+    Window TransientFor = 0;
 };
 
 class TX11Window {
@@ -67,6 +71,8 @@ public:
     // Adds or removes _NET_WM_STATE flags: before mapping as a property, afterwards as a
     // request to the window manager.
     void SetPlacement(TX11Placement placement);
+    // Sets or (with 0) removes WM_TRANSIENT_FOR.
+    void SetTransientFor(Window owner);
     void Raise();
 
     // The event mask every window of ours selects.
