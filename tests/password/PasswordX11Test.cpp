@@ -64,16 +64,9 @@ protected:
     static void SetUpTestSuite() { StartServer(false); }
     static void StartServer(bool windowManager)
     {
-        // The X server must not inherit the sanitizer and PAM wrapper preloads; pam_wrapper
-        // itself reads them later, to learn that it runs under the sanitizer.
-        const char* preload = std::getenv("LD_PRELOAD");
-        std::string saved = preload ? preload : "";
-        unsetenv("LD_PRELOAD");
         Server = std::make_unique<TXvfbServer>(800, 600);
         if (windowManager)
             Server->StartWindowManager();
-        if (preload)
-            setenv("LD_PRELOAD", saved.c_str(), 1);
     }
     static void TearDownTestSuite() { Server.reset(); }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -18,14 +19,31 @@
 
 namespace {
 
+// The servers run quietly and without the test's preloads (the sanitizer runtime, pam_wrapper);
+// the programs under test get the test's whole environment and keep their output.
+enum class TChildKind { Server, Program };
+
+// The environment for a child: the process's own, less LD_PRELOAD for a server. Built before
+// the fork, so the child only execs.
+std::vector<char*> ChildEnvironment(TChildKind kind)
+{
+    std::vector<char*> env;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (kind == TChildKind::Program || std::strncmp(*entry, "LD_PRELOAD=", 11) != 0)
+            env.push_back(*entry);
+    env.push_back(nullptr);
+    return env;
+}
+
 // fork and exec rather than posix_spawn: the child asks to be killed when the test process
 // dies, so a test ended by a timeout or a crash leaves no server behind.
-pid_t SpawnProgram(const std::vector<std::string>& argv, bool quiet)
+pid_t SpawnProgram(const std::vector<std::string>& argv, TChildKind kind)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env = ChildEnvironment(kind);
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0)
@@ -34,13 +52,13 @@ pid_t SpawnProgram(const std::vector<std::string>& argv, bool quiet)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
-        if (quiet) {
+        if (kind == TChildKind::Server) {
             // The servers' chatter would bury the test output.
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
         }
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), env.data());
         _exit(127);
     }
     return pid;
@@ -87,7 +105,8 @@ TXvfbServer::TXvfbServer(int width, int height)
     fcntl(fds[1], F_SETFD, 0);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     FServer = SpawnProgram(
-        { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset" }, true);
+        { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset" },
+        TChildKind::Server);
     close(fds[1]);
     std::string number;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -122,7 +141,7 @@ TXvfbServer::~TXvfbServer()
 
 void TXvfbServer::StartWindowManager()
 {
-    FWindowManager = SpawnProgram({ "openbox", "--sm-disable" }, true);
+    FWindowManager = SpawnProgram({ "openbox", "--sm-disable" }, TChildKind::Server);
     Display* dpy = XOpenDisplay(FName.c_str());
     if (!dpy)
         throw std::runtime_error("cannot open " + FName);
@@ -162,7 +181,7 @@ void TXvfbServer::StartWindowManager()
 
 pid_t TXvfbServer::Spawn(const std::vector<std::string>& argv)
 {
-    return SpawnProgram(argv, false);
+    return SpawnProgram(argv, TChildKind::Program);
 }
 
 int TXvfbServer::Wait(pid_t pid, int timeoutMs)

@@ -1,6 +1,8 @@
 // A private X server for one test program: Xvfb on a display number it picks itself
 // (-displayfd), optionally with openbox as window manager. Both are ended, and waited for,
-// when the object dies. DISPLAY is set for the process and the programs it starts.
+// when the object dies. DISPLAY is set for the process and the programs it starts. The servers
+// never inherit LD_PRELOAD (a test under pam_wrapper or a preloaded sanitizer keeps it to
+// itself); programs started with Spawn get the whole environment.
 #pragma once
 
 #include <string>

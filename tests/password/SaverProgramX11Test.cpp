@@ -1,0 +1,389 @@
+// The leafsaver program itself in run mode with a password in force, on a private Xvfb: a key
+// brings up the password dialog above the leaves; wrong passwords leave the scene running and
+// holding the keyboard and pointer; the right one ends the program with exit code 0; while the
+// dialog is up, keys typed for a window of the test's own never reach it. PAM is wrapped
+// (pam_matrix with the fixture's password file), so no real account is touched. Screenshots of
+// the way are written beside the test (saver-password-*.ppm) for a person to look at.
+#include "XvfbServer.h"
+
+// GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
+#include "tests/password/PamFixture.h"
+
+#include "platform/sys/Registry.h"
+#include "provider/dialogs/DialogPrompts.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int W = 800;
+constexpr int H = 600;
+constexpr const char* SceneTitle = "Tarnwick Autumn";
+// The dialog's face and caption bar as the screen shows them (0xRRGGBB).
+constexpr unsigned long DialogFace = 0xC0C0C0;
+constexpr unsigned long DialogCaptionBar = 0x000080;
+
+struct TScreenShot {
+    std::vector<unsigned long> Pixels;
+    unsigned long At(int x, int y) const { return Pixels[size_t(y) * W + size_t(x)]; }
+};
+
+class PasswordInTheRunningSaver : public PamFixture {
+protected:
+    void SetUp() override
+    {
+        PamFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        setenv("LEAFSAVER_WINDIR", Directory.c_str(), 1);
+        setenv("LEAFSAVER_SYSDIR", (std::string(LEAF_BINARY_DIR) + "/lib/leafsaver").c_str(), 1);
+        setenv("LEAFSAVER_PASSWORD_DELAY_MS", "0", 1);
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("Control Panel\\desktop", true));
+        registry.WriteInteger("ScreenSaveUsePassword", 1);
+        registry.CloseKey();
+        Server = std::make_unique<TXvfbServer>(W, H);
+        Dpy = XOpenDisplay(Server->Name().c_str());
+        ASSERT_NE(Dpy, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Saver > 0)
+            EndProcess(Saver);
+        if (Dpy)
+            XCloseDisplay(Dpy);
+        Server.reset();
+        unsetenv("LEAFSAVER_WINDIR");
+        unsetenv("LEAFSAVER_SYSDIR");
+        unsetenv("LEAFSAVER_PASSWORD_DELAY_MS");
+        PamFixture::TearDown();
+    }
+
+    Window Root() const { return DefaultRootWindow(Dpy); }
+
+    // A desktop of blue-grey checks for the scene to capture, and a window of the test's own
+    // with the keyboard focus, as an editor would have it when the screensaver starts.
+    void PrepareDesktop()
+    {
+        GC gc = XCreateGC(Dpy, Root(), 0, nullptr);
+        for (int y = 0; y < H; y += 40)
+            for (int x = 0; x < W; x += 40) {
+                XSetForeground(Dpy, gc, ((x / 40 + y / 40) % 2) ? 0x5080B0 : 0x304860);
+                XFillRectangle(Dpy, Root(), gc, x, y, 40, 40);
+            }
+        XFreeGC(Dpy, gc);
+        Other = XCreateSimpleWindow(Dpy, Root(), 40, 40, 240, 120, 0, 0, 0xF0F0E0);
+        XStoreName(Dpy, Other, "Notes");
+        XSelectInput(Dpy, Other, KeyPressMask | StructureNotifyMask);
+        XMapWindow(Dpy, Other);
+        XSync(Dpy, False);
+        ASSERT_TRUE(WaitFor([&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(Dpy, Other, &a) && a.map_state == IsViewable;
+        }));
+        FocusOther();
+    }
+
+    void FocusOther()
+    {
+        XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
+        XSync(Dpy, False);
+    }
+
+    // Waits up to 20 s: the program starts and loads its leaves under the sanitizers.
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return condition();
+    }
+
+    std::string Name(Window w)
+    {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(Dpy, w, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+
+    // The mapped top-level window with the given title, 0 when there is none.
+    Window FindMapped(const std::string& title)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(Dpy, Root(), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(Dpy, children[i], &a) && a.map_state == IsViewable
+                    && Name(children[i]) == title)
+                    found = children[i];
+                // Under a window manager the title sits on the client inside the frame.
+                Window r = 0, p = 0, *inner = nullptr;
+                unsigned n = 0;
+                if (!found && XQueryTree(Dpy, children[i], &r, &p, &inner, &n)) {
+                    for (unsigned j = 0; j < n; ++j)
+                        if (XGetWindowAttributes(Dpy, inner[j], &a) && a.map_state == IsViewable
+                            && Name(inner[j]) == title)
+                            found = inner[j];
+                    if (inner)
+                        XFree(inner);
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+        return found;
+    }
+
+    // Where a window lies on the screen.
+    XRectangle PlaceOf(Window w)
+    {
+        XWindowAttributes a {};
+        Window child = 0;
+        int x = 0, y = 0;
+        if (XGetWindowAttributes(Dpy, w, &a))
+            XTranslateCoordinates(Dpy, w, Root(), 0, 0, &x, &y, &child);
+        return { short(x), short(y), static_cast<unsigned short>(a.width), static_cast<unsigned short>(a.height) };
+    }
+
+    // Whether another client holds the keyboard and the pointer: a grab of our own is refused.
+    // A grab that succeeds is given back at once.
+    bool InputHeldElsewhere()
+    {
+        int keyboard = XGrabKeyboard(Dpy, Other, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (keyboard == GrabSuccess)
+            XUngrabKeyboard(Dpy, CurrentTime);
+        int pointer
+            = XGrabPointer(Dpy, Other, True, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (pointer == GrabSuccess)
+            XUngrabPointer(Dpy, CurrentTime);
+        XSync(Dpy, False);
+        return keyboard == AlreadyGrabbed && pointer == AlreadyGrabbed;
+    }
+
+    void Tap(KeySym sym)
+    {
+        KeyCode code = XKeysymToKeycode(Dpy, sym);
+        ASSERT_NE(code, 0) << sym;
+        XTestFakeKeyEvent(Dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(Dpy, code, False, CurrentTime);
+        XSync(Dpy, False);
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Tap(c == '-' ? XK_minus : KeySym(static_cast<unsigned char>(c)));
+    }
+
+    // The key presses the test's own window has received since the last call.
+    int OtherKeyPresses()
+    {
+        std::this_thread::sleep_for(200ms);
+        XSync(Dpy, False);
+        int count = 0;
+        XEvent event;
+        while (XCheckTypedWindowEvent(Dpy, Other, KeyPress, &event))
+            ++count;
+        return count;
+    }
+
+    // The whole screen, also written as a binary PPM beside the test.
+    TScreenShot Shot(const std::string& name)
+    {
+        TScreenShot shot;
+        XImage* image = XGetImage(Dpy, Root(), 0, 0, W, H, AllPlanes, ZPixmap);
+        if (!image)
+            return shot;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                shot.Pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/password/" + name + ".ppm";
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6 %d %d 255\n", W, H);
+            for (unsigned long p : shot.Pixels) {
+                unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
+                std::fwrite(rgb, 1, 3, f);
+            }
+            std::fclose(f);
+        }
+        return shot;
+    }
+
+    // Whether the screen shows the dialog at its place: its own grey face over most of it and
+    // its caption bar, not leaves or the desktop.
+    static bool DialogShows(const TScreenShot& shot, const XRectangle& r)
+    {
+        if (shot.Pixels.empty() || r.width < 40 || r.height < 40 || r.x < 0 || r.y < 0 || r.x + r.width > W
+            || r.y + r.height > H)
+            return false;
+        long face = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                face += shot.At(x, y) == DialogFace;
+        bool captionBar = shot.At(r.x + r.width - 10, r.y + 10) == DialogCaptionBar;
+        return captionBar && face * 2 > long(r.width) * r.height;
+    }
+
+    // How many pixels outside the rectangle differ between two screenshots.
+    static long ChangedOutside(const TScreenShot& a, const TScreenShot& b, const XRectangle& r)
+    {
+        long changed = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                changed += !inside && a.At(x, y) != b.At(x, y);
+            }
+        return changed;
+    }
+
+    // Starts "leafsaver /s" and waits until its scene covers the screen and holds the input.
+    Window StartSaver()
+    {
+        Saver = Server->Spawn({ LEAF_LEAFSAVER, "/s" });
+        Window scene = 0;
+        bool up = WaitFor([&] {
+            scene = FindMapped(SceneTitle);
+            return scene != 0 && InputHeldElsewhere();
+        });
+        EXPECT_TRUE(up) << "no scene holding the keyboard and pointer (scene window " << scene << ")";
+        EXPECT_EQ(Server->Poll(Saver), -1) << "the program ended by itself";
+        return up ? scene : 0;
+    }
+
+    // Asks with a key press and waits until the dialog shows on the screen.
+    Window AskForDialog()
+    {
+        Tap(XK_space);
+        Window dialog = 0;
+        bool shown = WaitFor([&] {
+            dialog = FindMapped(PasswordDialogCaption);
+            return dialog != 0 && DialogShows(Shot("saver-password-latest"), PlaceOf(dialog));
+        });
+        EXPECT_TRUE(shown) << "no password dialog above the scene";
+        return shown ? dialog : 0;
+    }
+
+    // The right password typed into the dialog ends the program with exit code 0.
+    void EndWithTheRightPassword()
+    {
+        Type("autumn-1");
+        Tap(XK_Return);
+        EXPECT_EQ(Server->Wait(Saver, 20000), 0);
+        Saver = -1;
+    }
+
+    std::unique_ptr<TXvfbServer> Server;
+    Display* Dpy = nullptr;
+    Window Other = 0;
+    pid_t Saver = -1;
+};
+
+TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
+{
+    PrepareDesktop();
+    // The test's window takes typed keys while no screensaver runs: the checks below can fail.
+    Type("n");
+    ASSERT_EQ(OtherKeyPresses(), 1);
+
+    Window scene = StartSaver();
+    ASSERT_NE(scene, 0u);
+    std::this_thread::sleep_for(2500ms);
+    TScreenShot scenery = Shot("saver-password-1-scene");
+    EXPECT_EQ(OtherKeyPresses(), 0);
+
+    Window dialog = AskForDialog();
+    ASSERT_NE(dialog, 0u);
+    XRectangle place = PlaceOf(dialog);
+    EXPECT_FALSE(DialogShows(scenery, place)) << "leaves and desktop alone pass for the dialog";
+    TScreenShot first = Shot("saver-password-2-dialog");
+    EXPECT_EQ(Server->Poll(Saver), -1) << "a key ended the program although a password is in force";
+    EXPECT_TRUE(InputHeldElsewhere()) << "the grab was given up for the dialog";
+
+    // Another program takes the focus for its own window and types there: the keys go into
+    // the dialog, never to that window. (They make the first try a wrong one.)
+    FocusOther();
+    Type("q");
+    EXPECT_EQ(OtherKeyPresses(), 0) << "a key reached another window while the dialog was up";
+    EXPECT_TRUE(InputHeldElsewhere());
+
+    // The leaves go on behind the dialog, which stays above them.
+    std::this_thread::sleep_for(1000ms);
+    TScreenShot later = Shot("saver-password-3-dialog-later");
+    EXPECT_TRUE(DialogShows(later, PlaceOf(dialog))) << "the scene drew over the dialog";
+    EXPECT_GT(ChangedOutside(first, later, place), 200) << "the scene stood still while the dialog was up";
+
+    // Three wrong tries: the dialog goes, the scene stays, still holding the input.
+    Tap(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return PlaceOf(dialog).height > place.height; }))
+        << "the dialog shows no note after a wrong password";
+    Shot("saver-password-4-wrong-once");
+    Type("leaves-2");
+    Tap(XK_Return);
+    Type("maple-3");
+    Tap(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) == 0; }))
+        << "the dialog is still up after three wrong passwords";
+    EXPECT_EQ(Server->Poll(Saver), -1) << "a wrong password ended the program";
+    EXPECT_EQ(FindMapped(SceneTitle), scene) << "the scene window went away";
+    EXPECT_TRUE(InputHeldElsewhere()) << "the scene no longer holds the keyboard and pointer";
+    EXPECT_EQ(OtherKeyPresses(), 0);
+    TScreenShot resumed = Shot("saver-password-5-refused");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_GT(ChangedOutside(resumed, Shot("saver-password-6-refused-later"), XRectangle {}), 200)
+        << "the scene does not go on after the refusal";
+
+    // The next key asks again; the right password ends the program.
+    ASSERT_NE(AskForDialog(), 0u);
+    EndWithTheRightPassword();
+
+    // With the screensaver gone the test's window takes keys again.
+    FocusOther();
+    Type("y");
+    EXPECT_EQ(OtherKeyPresses(), 1);
+}
+
+// Under a window manager, which manages the dialog's window but not the full-screen scene, the
+// dialog still shows above the leaves and takes the password.
+TEST_F(PasswordInTheRunningSaver, UnderAWindowManagerTheDialogShowsAboveTheLeaves)
+{
+    Server->StartWindowManager();
+    PrepareDesktop();
+    Window scene = StartSaver();
+    ASSERT_NE(scene, 0u);
+    std::this_thread::sleep_for(1500ms);
+    Window dialog = AskForDialog();
+    ASSERT_NE(dialog, 0u);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(DialogShows(Shot("saver-password-wm-dialog"), PlaceOf(dialog)));
+    EXPECT_TRUE(InputHeldElsewhere());
+    FocusOther();
+    Type("q");
+    Tap(XK_BackSpace);
+    EXPECT_EQ(OtherKeyPresses(), 0) << "a key reached another window while the dialog was up";
+    EndWithTheRightPassword();
+}
+
+} // namespace
