@@ -1,31 +1,22 @@
 #include "leafsaver/fAbout.h"
 
 #include "leafsaver/savercmdline.h"
+#include "platform/forms/FormResource.h"
 #include "platform/ui/WindowSystem.h"
-#include "sprite/StoredControls.h"
 
 TfrmAbout* frmAbout = nullptr;
 
 TfrmAbout::TfrmAbout(TComponent* owner)
     : TForm(owner)
-    , Image1(new TImage(this))
-    , butOK(new TButton(this))
-    , butPassword(new TButton(this))
 {
-    SetName("frmAbout");
-    Image1->SetName("Image1");
-    butOK->SetName("butOK");
-    butPassword->SetName("butPassword");
-    for (TControl* c :
-        { static_cast<TControl*>(Image1), static_cast<TControl*>(butOK), static_cast<TControl*>(butPassword) })
-        c->SetParent(this);
-    butOK->TabStop = true;
-    butPassword->TabStop = true;
     RegisterHandler("FormClose", TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); }));
     RegisterHandler("butOKClick", TNotifyEvent([this](TObject* s) { butOKClick(s); }));
     RegisterHandler("butOKKeyPress", TKeyPressEvent([this](TObject* s, char& k) { butOKKeyPress(s, k); }));
     RegisterHandler("butPasswordClick", TNotifyEvent([this](TObject* s) { butPasswordClick(s); }));
-    LoadStoredForm(*this, "TfrmAbout");
+    ReadComponentRes("TfrmAbout", this);
+    Image1 = Find<TImage>("Image1");
+    butOK = Find<TButton>("butOK");
+    butPassword = Find<TButton>("butPassword");
 }
 
 void TfrmAbout::CreateParams(TCreateParams& params)

@@ -4,15 +4,16 @@
 #include "leafsaver/scene/DropGrid.h"
 #include "leafsaver/scene/LeafPath.h"
 #include "leafsaver/scene/LogoMask.h"
-#include "leafsaver/scene/MainFormData.h"
 #include "leafsaver/scene/Pace.h"
 #include "leafsaver/scene/SystemParameters.h"
 #include "leafsaver/scene/TileBitmap.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Timer.h"
 #include "platform/sys/Random.h"
 #include "sprite/Spritbox.h"
+#include "sprite/SpriteClasses.h"
 #include "sprite/Spriteob.h"
 
 #include <cstdlib>
@@ -30,21 +31,6 @@ const bool GeneratorSeeded = [] {
 constexpr int32_t ArrivalDistance = 10;
 constexpr int32_t LeafSequenceCount = 5;
 
-TImage* MakeImage(TfrmMain* form, const char* name)
-{
-    auto* image = new TImage(form);
-    image->SetName(name);
-    image->SetParent(form);
-    return image;
-}
-
-TSprite* MakeSprite(TfrmMain* form, const char* name)
-{
-    auto* sprite = new TSprite(form);
-    sprite->SetName(name);
-    return sprite;
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(TComponent* owner)
@@ -55,20 +41,6 @@ TfrmMain::TfrmMain(TComponent* owner)
     , PasswordCheck(VerifySaverPassword)
 {
     SetClassName("TfrmMain");
-    SetName("frmMain");
-    sbStage = new TSpriteBox(this);
-    sbStage->SetName("sbStage");
-    sbStage->SetParent(this);
-    bmpBack = MakeImage(this, "bmpBack");
-    imgMaskStar = MakeImage(this, "imgMaskStar");
-    imgMaskEtiket = MakeImage(this, "imgMaskEtiket");
-    imgMaskBar = MakeImage(this, "imgMaskBar");
-    timerNextLeaf = new TTimer(this);
-    timerNextLeaf->SetName("timerNextLeaf");
-    timerNextLeaf->SetEnabled(false);
-    spriteLogos = MakeSprite(this, "spriteLogos");
-    spriteBladeren = MakeSprite(this, "spriteBladeren");
-
     RegisterHandler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
     RegisterHandler("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
     RegisterHandler("FormDestroy", TNotifyEvent([this](TObject* s) { FormDestroy(s); }));
@@ -84,7 +56,16 @@ TfrmMain::TfrmMain(TComponent* owner)
     RegisterHandler("spriteBladerenMove",
         TOnMoveEvent([this](TObject* s, int32_t& x, int32_t& y) { spriteBladerenMove(s, x, y); }));
 
-    LoadSceneForm(*this, "TfrmMain");
+    RegisterSpriteClasses();
+    ReadComponentRes("TfrmMain", this);
+    sbStage = Find<TSpriteBox>("sbStage");
+    bmpBack = Find<TImage>("bmpBack");
+    imgMaskStar = Find<TImage>("imgMaskStar");
+    imgMaskEtiket = Find<TImage>("imgMaskEtiket");
+    imgMaskBar = Find<TImage>("imgMaskBar");
+    timerNextLeaf = Find<TTimer>("timerNextLeaf");
+    spriteLogos = Find<TSprite>("spriteLogos");
+    spriteBladeren = Find<TSprite>("spriteBladeren");
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -36,19 +36,20 @@ extern bool FirstShowPending;
 
 class TfrmMain : public TForm {
 public:
-    // Makes the components, loads the stored form into them; OnCreate (FormCreate) runs from
+    // Loads the stored form "TfrmMain", which makes the components, and finds them by name; a
+    // damaged form raises from here and leaves no window. OnCreate (FormCreate) runs from
     // AfterConstruction, as CreateForm does.
     explicit TfrmMain(TComponent* owner);
     ~TfrmMain() override;
 
-    TSpriteBox* sbStage;
-    TImage* bmpBack;
-    TImage* imgMaskStar;
-    TImage* imgMaskEtiket;
-    TImage* imgMaskBar;
-    TTimer* timerNextLeaf;
-    TSprite* spriteLogos;
-    TSprite* spriteBladeren;
+    TSpriteBox* sbStage = nullptr;
+    TImage* bmpBack = nullptr;
+    TImage* imgMaskStar = nullptr;
+    TImage* imgMaskEtiket = nullptr;
+    TImage* imgMaskBar = nullptr;
+    TTimer* timerNextLeaf = nullptr;
+    TSprite* spriteLogos = nullptr;
+    TSprite* spriteBladeren = nullptr;
 
     uint32_t LastLeafTick = 0;
     int32_t MoveCount = 0;

@@ -1,6 +1,6 @@
 #include "sprite/Dshowbit.h"
 
-#include "sprite/StoredControls.h"
+#include "platform/forms/FormResource.h"
 
 #include <string>
 
@@ -8,22 +8,14 @@ TformShowBitmap* formShowBitmap = nullptr;
 
 TformShowBitmap::TformShowBitmap(TComponent* owner)
     : TForm(owner)
-    , OKBtn(new TBitBtn(this))
-    , PaintBox1(new TPaintBox(this))
-    , Label1(new TLabel(this))
 {
-    SetName("formShowBitmap");
-    OKBtn->SetName("OKBtn");
-    PaintBox1->SetName("PaintBox1");
-    Label1->SetName("Label1");
-    for (TControl* c :
-        { static_cast<TControl*>(OKBtn), static_cast<TControl*>(PaintBox1), static_cast<TControl*>(Label1) })
-        c->SetParent(this);
-    OKBtn->TabStop = true;
     RegisterHandler("PaintBox1Paint", TNotifyEvent([this](TObject* s) { PaintBox1Paint(s); }));
     RegisterHandler("OKBtnKeyPress", TKeyPressEvent([this](TObject* s, char& k) { OKBtnKeyPress(s, k); }));
     RegisterHandler("FormResize", TNotifyEvent([this](TObject* s) { FormResize(s); }));
-    LoadStoredForm(*this, "TformShowBitmap");
+    ReadComponentRes("TformShowBitmap", this);
+    OKBtn = Find<TBitBtn>("OKBtn");
+    PaintBox1 = Find<TPaintBox>("PaintBox1");
+    Label1 = Find<TLabel>("Label1");
 }
 
 void TformShowBitmap::PaintBox1Paint(TObject*)

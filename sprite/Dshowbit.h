@@ -1,7 +1,9 @@
 // Dshowbit: a dialog that shows one picture at its natural size with its width and height,
 // for looking at bitmaps such as a frame list's strips. Built from the stored form
-// "TformShowBitmap". The picture is not owned; a caller sets ShownBitmap before showing the
-// dialog (modally, for the OK button to end it). Without a picture the paint box stays empty.
+// "TformShowBitmap", whose components it then finds by name; a damaged form raises from the
+// constructor and leaves no dialog. The picture is not owned; a caller sets ShownBitmap before
+// showing the dialog (modally, for the OK button to end it). Without a picture the paint box
+// stays empty.
 #pragma once
 
 #include "platform/forms/BitBtn.h"
@@ -13,9 +15,9 @@ class TformShowBitmap : public TForm {
 public:
     explicit TformShowBitmap(TComponent* owner);
 
-    TBitBtn* OKBtn;
-    TPaintBox* PaintBox1;
-    TLabel* Label1;
+    TBitBtn* OKBtn = nullptr;
+    TPaintBox* PaintBox1 = nullptr;
+    TLabel* Label1 = nullptr;
     TBitmap* ShownBitmap = nullptr;
 
     void PaintBox1Paint(TObject* Sender);

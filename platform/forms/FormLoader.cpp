@@ -150,9 +150,11 @@ void LoadStoredForm(TComponent* root, const TFormObject& form)
     ApplyAll(*root, form, ctx);
     std::vector<TComponent*> made;
     LoadChildren(form, dynamic_cast<TWinControl*>(root), ctx, made);
-    auto fixups = std::move(ctx.FFixups);
-    for (auto& f : fixups)
-        f();
+    std::vector<TLoadContext::TBinding> bindings;
+    for (auto& fixup : ctx.FFixups)
+        bindings.push_back(fixup());
+    for (auto& bind : bindings)
+        bind();
     for (auto* c : made)
         c->Loaded();
     root->Loaded();

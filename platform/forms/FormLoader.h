@@ -5,7 +5,9 @@
 // components (owned by the root, parented to the windowed control they are stored in),
 // applies every property in stored order, then resolves component references and binds
 // event handlers by name from the root's handler table, and finally calls Loaded on every
-// component made.
+// component made. Every name is resolved before any of them is bound: a form one of whose
+// names does not resolve gets none of its handlers or references, so a half-loaded form that
+// is then destroyed never runs a handler (OnDestroy) of an object that no longer exists.
 //
 // Errors: an unknown class raises EClassNotFound ("Class TFoo not found"); an unknown property
 // EPropertyError ("Error reading butOK.Foo: Property Foo does not exist"); a value of the
@@ -39,8 +41,12 @@ public:
     {
     }
     TComponent* Root() const { return FRoot; }
-    // Runs after every component of the form exists (references, handlers).
-    void Defer(std::function<void()> fixup) { FFixups.push_back(std::move(fixup)); }
+    // A name to resolve once every component of the form exists (a reference, a handler): the
+    // fixup resolves it, raising EPropertyError when it cannot, and returns the binding, which
+    // runs only after every fixup of the form has resolved.
+    using TBinding = std::function<void()>;
+    using TFixup = std::function<TBinding()>;
+    void Defer(TFixup fixup) { FFixups.push_back(std::move(fixup)); }
     // The root itself or one of its components, by name; raises EPropertyError.
     TComponent* Component(const std::string& name, const std::string& where) const;
     // The handler of that name from the root's table, as the event's function type; where
@@ -64,7 +70,7 @@ private:
     TComponent* FRoot;
     std::string FObject;
     std::string FProperty;
-    std::vector<std::function<void()>> FFixups;
+    std::vector<TFixup> FFixups;
 };
 
 using TPropertySetter = std::function<void(TComponent& component, const TFormValue& value, TLoadContext& ctx)>;
@@ -117,7 +123,10 @@ template <class T, class E> void RegisterEvent(const std::string& className, con
             throw EPropertyError(ctx.Where() + ": Invalid property value");
         std::string name = v.Text, where = ctx.Where();
         T* target = &dynamic_cast<T&>(c);
-        ctx.Defer([target, member, name, where, &ctx] { target->*member = ctx.Handler<E>(name, where); });
+        ctx.Defer([target, member, name, where, &ctx] {
+            E handler = ctx.Handler<E>(name, where);
+            return TLoadContext::TBinding([target, member, handler] { target->*member = handler; });
+        });
     });
 }
 
@@ -136,7 +145,7 @@ void RegisterReference(const std::string& className, const std::string& property
             auto* r = dynamic_cast<R*>(ctx.Component(name, where));
             if (!r)
                 throw EPropertyError(where + ": Component " + name + " has the wrong class");
-            set(*target, r);
+            return TLoadContext::TBinding([target, set, r] { set(*target, r); });
         });
     });
 }

@@ -11,6 +11,8 @@
 #include "tests/forms/FormsFixture.h"
 #include "tests/forms/SampleForm.h"
 
+#include <memory>
+
 namespace {
 
 struct TfrmSample : TForm {
@@ -177,4 +179,72 @@ TEST_F(FormsTest, OtherLibrariesRegisterTheirOwnClassesAndStreamProperties)
     auto* g = form->Find<TGadget>("gadget");
     EXPECT_EQ(g->Data, (std::vector<uint8_t> { 1, 2, 3 }));
     EXPECT_EQ(g->Host, form);
+}
+
+namespace {
+
+// A form whose OnDestroy handler uses a member of its own, as the program's forms do.
+struct TfrmGuarded : TForm {
+    static inline int Destroyed = 0;
+    TfrmGuarded(TComponent* owner, const TFormObject& stored)
+        : TForm(owner)
+        , Log(std::make_unique<std::vector<std::string>>())
+    {
+        RegisterHandler("FormDestroy", TNotifyEvent([this](TObject*) {
+            Log->push_back("destroyed");
+            ++Destroyed;
+        }));
+        RegisterHandler("butOKClick", TNotifyEvent([](TObject*) {}));
+        LoadStoredForm(this, stored);
+    }
+    std::unique_ptr<std::vector<std::string>> Log;
+};
+
+} // namespace
+
+TEST_F(FormsTest, FormWithAnUnresolvedNameGetsNoHandlersAndIsDestroyedWhole)
+{
+    // OnDestroy resolves first; a later name fails. The constructor's error unwinds the form,
+    // whose base destructor must not run a handler of the half-destroyed object.
+    auto damaged = [](TFormObject child, std::vector<TFormProperty> formProps = {}) {
+        std::vector<TFormProperty> props { { "OnDestroy", TFormValue::Ident("FormDestroy") } };
+        props.insert(props.end(), formProps.begin(), formProps.end());
+        return TFormObject { "TfrmGuarded", "frmGuarded", props, { std::move(child) } };
+    };
+    auto button = [](std::vector<TFormProperty> props) { return TFormObject { "TButton", "butOK", props, {} }; };
+    struct TCase {
+        TFormObject Form;
+        std::string Message;
+    };
+    std::vector<TCase> cases {
+        { damaged(button({ { "OnClick", TFormValue::Ident("butGoneClick") } })),
+            "Error reading butOK.OnClick: Method butGoneClick not found" },
+        { damaged(button({ { "OnKeyPress", TFormValue::Ident("butOKClick") } })),
+            "Error reading butOK.OnKeyPress: Method butOKClick has the wrong type" },
+        { damaged(button({}), { { "ActiveControl", TFormValue::Ident("butGone") } }),
+            "Error reading frmGuarded.ActiveControl: Component butGone not found" },
+        { damaged(button({ { "OnClick", TFormValue::Ident("butOKClick") }, { "Width", TFormValue::String("x") } })),
+            "Error reading butOK.Width: Invalid property value" },
+        { damaged(TFormObject { "TGone", "x", {}, {} }), "Class TGone not found" },
+    };
+    for (const auto& c : cases) {
+        TfrmGuarded::Destroyed = 0;
+        const int before = Application->ComponentCount();
+        try {
+            CreateForm<TfrmGuarded>(Application, c.Form);
+            ADD_FAILURE() << "no error for: " << c.Message;
+        } catch (const EPropertyError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        } catch (const EClassNotFound& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+        EXPECT_EQ(TfrmGuarded::Destroyed, 0) << c.Message;
+        EXPECT_EQ(Application->ComponentCount(), before) << "no half-built form left: " << c.Message;
+    }
+
+    // The same form, whole, binds its handler and runs it when freed.
+    TfrmGuarded::Destroyed = 0;
+    auto* whole = CreateForm<TfrmGuarded>(Application, damaged(button({})));
+    whole->Free();
+    EXPECT_EQ(TfrmGuarded::Destroyed, 1);
 }
