@@ -1,29 +1,119 @@
 // The leafsaver program on a private Xvfb: the preview as an X child of a host window of the
 // test's own, drifting, and ending when the host destroys it; the about dialog of "/c" closed
-// with Escape; a second run-mode start refused. Screenshots of the preview and the dialog are
-// written to the build folder for a person to look at.
+// with Escape, and transient for the window that was in the foreground when it started; a
+// second run-mode start refused; run mode asking a stand-in starter of the test's own whether
+// it may show. Screenshots of the preview and the dialog are written to the build folder for
+// a person to look at.
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <cstdlib>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
+
+// A stand-in for the starter, written with plain Xlib from the documented wire protocol: an
+// unmapped window of class "TfrmStartScreensaver" and title "StartScreensaver" on a connection
+// of its own, served by a thread. It answers the never-corner query (message 1127) with the
+// given answer, or never when there is none; other sends are answered 0.
+class TStandInStarter {
+public:
+    TStandInStarter(const std::string& display, std::optional<int32_t> answer)
+        : FAnswer(answer)
+    {
+        FDpy = XOpenDisplay(display.c_str());
+        if (!FDpy)
+            throw std::runtime_error("cannot open " + display);
+        FWindow = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, 50, 50, 0, 0, 0);
+        char name[] = "TfrmStartScreensaver";
+        XClassHint hint { name, name };
+        XSetClassHint(FDpy, FWindow, &hint);
+        XStoreName(FDpy, FWindow, "StartScreensaver");
+        FRequest = XInternAtom(FDpy, "_LEAF_WM_MESSAGE", False);
+        FReply = XInternAtom(FDpy, "_LEAF_WM_REPLY", False);
+        XSync(FDpy, False);
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TStandInStarter()
+    {
+        FStop = true;
+        FThread.join();
+        XDestroyWindow(FDpy, FWindow);
+        XCloseDisplay(FDpy);
+    }
+    TStandInStarter(const TStandInStarter&) = delete;
+    TStandInStarter& operator=(const TStandInStarter&) = delete;
+
+    int Queries() const { return FQueries; }
+    // wParam and lParam of the last query.
+    long LastWParam() const { return FWParam; }
+    long LastLParam() const { return FLParam; }
+
+private:
+    void Serve()
+    {
+        while (!FStop) {
+            while (XPending(FDpy)) {
+                XEvent event;
+                XNextEvent(FDpy, &event);
+                const XClientMessageEvent& m = event.xclient;
+                if (event.type != ClientMessage || m.message_type != FRequest || m.format != 32)
+                    continue;
+                bool query = m.data.l[0] == 1127;
+                if (query) {
+                    FWParam = m.data.l[1];
+                    FLParam = m.data.l[2];
+                    ++FQueries;
+                }
+                Window replyTo = Window(m.data.l[3]);
+                if (replyTo == 0 || m.data.l[4] == 0 || (query && !FAnswer))
+                    continue;
+                XEvent reply {};
+                reply.xclient.type = ClientMessage;
+                reply.xclient.window = replyTo;
+                reply.xclient.message_type = FReply;
+                reply.xclient.format = 32;
+                reply.xclient.data.l[0] = m.data.l[4];
+                reply.xclient.data.l[1] = query ? long(*FAnswer) : 0;
+                XSendEvent(FDpy, replyTo, False, 0, &reply);
+                XFlush(FDpy);
+            }
+            pollfd fd { ConnectionNumber(FDpy), POLLIN, 0 };
+            poll(&fd, 1, 20);
+        }
+    }
+
+    std::optional<int32_t> FAnswer;
+    Display* FDpy = nullptr;
+    Window FWindow = 0;
+    Atom FRequest = 0;
+    Atom FReply = 0;
+    std::thread FThread;
+    std::atomic<bool> FStop { false };
+    std::atomic<int> FQueries { 0 };
+    std::atomic<long> FWParam { -1 };
+    std::atomic<long> FLParam { -1 };
+};
 
 class ShellOnX11 : public testing::Test {
 protected:
@@ -103,6 +193,25 @@ protected:
             }
             std::fclose(f);
         }
+    }
+
+    // Our top-level window of that title that is on the screen, or 0.
+    Window Viewable(const std::string& title)
+    {
+        for (Window w : Children(Root())) {
+            XWindowAttributes a;
+            if (Name(w) == title && XGetWindowAttributes(Dpy, w, &a) && a.map_state == IsViewable)
+                return w;
+        }
+        return 0;
+    }
+
+    Window FocusedWindow()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(Dpy, &focus, &revert);
+        return focus;
     }
 
     pid_t Start(const std::vector<std::string>& arguments)
@@ -211,6 +320,37 @@ TEST_F(ShellOnX11, AboutDialogOfSlashCClosesWithEscape)
     EXPECT_EQ(Server->Wait(pid, 10000), 0);
 }
 
+TEST_F(ShellOnX11, AboutDialogIsTransientForTheWindowThatStartedIt)
+{
+    // Another program's dialog, in the foreground when the about dialog is asked for.
+    Window display = XCreateSimpleWindow(Dpy, Root(), 40, 40, 360, 300, 0, 0, 0x808080);
+    XStoreName(Dpy, display, "Display properties");
+    XMapWindow(Dpy, display);
+    XSync(Dpy, False);
+    ASSERT_TRUE(WaitFor([&] { return Viewable("Display properties") == display; }));
+    XSetInputFocus(Dpy, display, RevertToParent, CurrentTime);
+    XSync(Dpy, False);
+
+    pid_t pid = Start({ "/c", std::to_string(display) });
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = Viewable("Over...")) != 0; }));
+    Window owner = 0;
+    ASSERT_TRUE(XGetTransientForHint(Dpy, dialog, &owner)) << "the dialog names an owner";
+    EXPECT_EQ(owner, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SaveScreen("about-owned");
+
+    ASSERT_TRUE(WaitFor([&] { return FocusedWindow() == dialog; })) << "the dialog takes the keyboard";
+    KeyCode escape = XKeysymToKeycode(Dpy, XK_Escape);
+    XTestFakeKeyEvent(Dpy, escape, True, 0);
+    XTestFakeKeyEvent(Dpy, escape, False, 0);
+    XSync(Dpy, False);
+    EXPECT_EQ(Server->Wait(pid, 10000), 0);
+    EXPECT_EQ(FocusedWindow(), display) << "the owner has the foreground again";
+    XDestroyWindow(Dpy, display);
+    XSync(Dpy, False);
+}
+
 TEST_F(ShellOnX11, SecondRunModeStartShowsNothing)
 {
     Window running = XCreateSimpleWindow(Dpy, Root(), 0, 0, 10, 10, 0, 0, 0);
@@ -254,5 +394,69 @@ TEST_F(ShellOnX11, RunModeCoversTheScreenAndEndsOnAKey)
     EXPECT_EQ(Server->Wait(pid, 10000), 0);
     rmdir(dir);
 }
+
+struct NeverCornerCase {
+    const char* Name;
+    std::optional<int32_t> Answer; // none: the starter never answers
+    bool SceneShows;
+};
+
+void PrintTo(const NeverCornerCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class NeverCorner : public ShellOnX11, public testing::WithParamInterface<NeverCornerCase> { };
+
+TEST_P(NeverCorner, RunModeAsksTheStarterBeforeShowingAnything)
+{
+    // An empty windows directory: no password is in force.
+    char dir[] = "/tmp/leafsaver-corner-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    TStandInStarter starter(Server->Name(), GetParam().Answer);
+    auto before = Children(Root());
+    setenv("LEAFSAVER_WINDIR", dir, 1);
+    pid_t pid = Start({ "/s" });
+    unsetenv("LEAFSAVER_WINDIR");
+
+    int exitCode = -1;
+    bool shown = false;
+    // Watches until the scene is up or the program has ended (a send without answer costs
+    // the program 5 seconds).
+    WaitFor([&] {
+        shown = shown || Viewable("Tarnwick Autumn") != 0;
+        if (!shown)
+            exitCode = Server->Poll(pid);
+        return shown || exitCode != -1;
+    });
+    EXPECT_EQ(starter.Queries(), 1) << "one query before anything is shown";
+    EXPECT_EQ(starter.LastWParam(), 0);
+    EXPECT_EQ(starter.LastLParam(), 0);
+    EXPECT_EQ(shown, GetParam().SceneShows);
+    if (shown) {
+        // Keys until it ends: the scene takes input only once its first leaf has moved.
+        KeyCode key = XKeysymToKeycode(Dpy, XK_a);
+        WaitFor([&] {
+            XTestFakeKeyEvent(Dpy, key, True, 0);
+            XTestFakeKeyEvent(Dpy, key, False, 0);
+            XSync(Dpy, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return (exitCode = Server->Poll(pid)) != -1;
+        });
+        if (exitCode == -1)
+            exitCode = Server->Wait(pid, 1000);
+    } else if (exitCode == -1) {
+        exitCode = Server->Wait(pid, 1000);
+    } else {
+        EXPECT_EQ(Children(Root()), before) << "no window was left behind";
+    }
+    EXPECT_EQ(exitCode, 0);
+    rmdir(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NeverCorner,
+    testing::Values(NeverCornerCase { "Refuses", 1, false }, NeverCornerCase { "RefusesWithAnyNonZero", -1, false },
+        NeverCornerCase { "Allows", 0, true }, NeverCornerCase { "NeverAnswers", std::nullopt, true }),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 } // namespace
