@@ -1,7 +1,8 @@
 // The window layer on a real display: our windows' pixels after painting and after an
 // Expose, keys typed with XTest reaching an edit as characters, a button clicked, another
 // program finding our unmapped window and getting an answer, a window inside a foreign
-// window, the hidden cursor, the grabs, the close request and the message box.
+// window, owned windows transient for their owner (ours or another program's, kept above it
+// by a window manager), the hidden cursor, the grabs, the close request and the message box.
 // gtest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/BackendEvents.h"
 #include "platform/ui/WindowSystem.h"
+#include "platform/ui/x11/X11ActiveWindow.h"
 #include "platform/ui/x11/X11Backend.h"
 #include "platform/ui/x11/X11Capture.h"
 #include "platform/ui/x11/X11Window.h"
@@ -374,6 +376,43 @@ TEST_F(X11Backend, ChildOfAForeignWindowShowsInsideIt)
     EXPECT_EQ(Shot(Bounds(405, 305, 1, 1)).At(0, 0), 0x000080u); // the host around it
 }
 
+// WM_TRANSIENT_FOR of the window as another client reads it, 0 without one.
+Window TransientFor(TX11Display& display, Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(display.Handle(), window, &owner) ? owner : 0;
+}
+
+TEST_F(X11Backend, OwnedWindowIsTransientForItsOwnerOursOrAnotherProgramsWindow)
+{
+    TX11Window display(*Observer, { "TDisplayDialog", "Display Properties", Bounds(100, 100, 300, 200) });
+    Observer->Sync();
+    HWND foreign = HWND(display.Id());
+    HWND ours = CreateWindowEx(0, "TFrame", "Owner", WS_POPUP | WS_CAPTION, 50, 50, 200, 100, 0);
+    HWND child = CreateWindowEx(0, "TFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, ours);
+    HWND owned = CreateWindowEx(0, "TFrame", "Over...", WS_POPUP | WS_CAPTION, 150, 150, 221, 150, foreign);
+    ASSERT_NE(owned, 0u);
+    Window id = Backend().NativeId(owned);
+    auto transient = [&] {
+        Backend().Connection().Sync();
+        return TransientFor(*Observer, id);
+    };
+    EXPECT_EQ(transient(), display.Id());
+    EXPECT_EQ(TransientFor(*Observer, Backend().NativeId(ours)), 0u) << "an unowned window names none";
+
+    EXPECT_EQ(SetWindowLongPtr(owned, GWLP_HWNDPARENT, LONG_PTR(child)), LONG_PTR(foreign));
+    EXPECT_EQ(transient(), Backend().NativeId(ours)) << "a child's top-level owns";
+    SetWindowLongPtr(owned, GWLP_HWNDPARENT, LONG_PTR(foreign));
+    EXPECT_EQ(transient(), display.Id());
+    SetWindowLongPtr(owned, GWLP_HWNDPARENT, 0);
+    EXPECT_EQ(transient(), 0u);
+
+    // Another program's window cannot be disabled from here; asking fails without harm.
+    EXPECT_FALSE(EnableWindow(foreign, false));
+    EXPECT_TRUE(IsWindowEnabled(foreign));
+    EXPECT_FALSE(EnableWindow(foreign, true));
+}
+
 bool CursorInvisible(TX11Display& display)
 {
     XFixesCursorImage* image = XFixesGetCursorImage(display.Handle());
@@ -621,6 +660,60 @@ TEST_F(X11Backend, PointerEventsKeepTheirOrder)
     std::vector<std::pair<UINT, TPoint>> expectedTail(expected.begin() + 1, expected.end());
     EXPECT_EQ(tail, expectedTail);
     EXPECT_EQ(*(Log.Mouse.end() - 4), expected[0]);
+}
+
+// The top-level window of the window manager (a frame) that holds the window, and its place
+// in the stacking order of the root's children (bottom first); -1 when not found.
+int StackingPlace(TX11Display& display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window top = window;
+    while (XQueryTree(display.Handle(), top, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    if (!XQueryTree(display.Handle(), display.Root(), &root, &parent, &children, &count))
+        return -1;
+    int place = -1;
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] == top)
+            place = int(i);
+    if (children)
+        XFree(children);
+    return place;
+}
+
+TEST_F(X11BackendManaged, WindowOwnedByAnotherProgramStaysAboveItWhenItIsActivated)
+{
+    TX11Window display(*Observer, { "TDisplayDialog", "Display Properties", Bounds(100, 100, 400, 300) });
+    XSetWindowBackground(Observer->Handle(), display.Id(), 0x808080);
+    display.Show();
+    Observer->Sync();
+    HWND unowned = CreateWindowEx(0, "TFrame", "Unowned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 250, 250, 150, 0);
+    HWND owned = CreateWindowEx(
+        0, "TFrame", "Over...", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 180, 221, 150, HWND(display.Id()));
+    ASSERT_NE(owned, 0u);
+    Window dialog = Backend().NativeId(owned);
+    Window other = Backend().NativeId(unowned);
+    ASSERT_TRUE(PumpUntil([&] {
+        return StackingPlace(*Observer, dialog) > StackingPlace(*Observer, display.Id())
+            && StackingPlace(*Observer, display.Id()) >= 0 && Backend().ForegroundWindow() == owned;
+    }));
+
+    // The other program's window comes to the front: it rises above our unowned window, and
+    // the window manager keeps the window it owns above it.
+    ActivateX11Window(*Observer, display.Id());
+    EXPECT_TRUE(PumpUntil([&] {
+        return StackingPlace(*Observer, display.Id()) > StackingPlace(*Observer, other)
+            && StackingPlace(*Observer, dialog) > StackingPlace(*Observer, display.Id());
+    })) << StackingPlace(*Observer, other)
+        << " " << StackingPlace(*Observer, display.Id()) << " " << StackingPlace(*Observer, dialog);
+    if (const char* dir = std::getenv("LEAF_X11_SCREENSHOT_DIR"))
+        std::system(("import -window root " + std::string(dir) + "/owned-by-foreign.png").c_str());
 }
 
 } // namespace
