@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -59,6 +60,9 @@ protected:
         Server = std::make_unique<TXvfbServer>(W, H);
         Dpy = XOpenDisplay(Server->Name().c_str());
         ASSERT_NE(Dpy, nullptr);
+        // The program's windows come and go while the test looks at them: a request about a
+        // window that has just gone fails, and the test simply does not find it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     void TearDown() override
     {
@@ -286,6 +290,44 @@ protected:
         return shown ? dialog : 0;
     }
 
+    // Moves the pointer a few pixels at a time until the dialog shows.
+    Window MoveForDialog()
+    {
+        Window dialog = 0;
+        bool shown = WaitFor([&] {
+            XTestFakeRelativeMotionEvent(Dpy, 3, 2, CurrentTime);
+            XSync(Dpy, False);
+            std::this_thread::sleep_for(100ms);
+            dialog = FindMapped(PasswordDialogCaption);
+            return dialog != 0 && DialogShows(Shot("saver-password-latest"), PlaceOf(dialog));
+        });
+        EXPECT_TRUE(shown) << "moving the mouse brings up no password dialog";
+        return shown ? dialog : 0;
+    }
+
+    // A click at a point of a window.
+    void Click(Window w, int x, int y)
+    {
+        XRectangle r = PlaceOf(w);
+        XTestFakeMotionEvent(Dpy, DefaultScreen(Dpy), r.x + x, r.y + y, CurrentTime);
+        XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
+        XSync(Dpy, False);
+    }
+
+    // Whether the pointer shows a cursor: some pixel of the cursor image is not transparent.
+    bool CursorVisible()
+    {
+        XFixesCursorImage* image = XFixesGetCursorImage(Dpy);
+        if (!image)
+            return false;
+        bool visible = false;
+        for (int i = 0; i < image->width * image->height && !visible; ++i)
+            visible = (image->pixels[i] >> 24) != 0;
+        XFree(image);
+        return visible;
+    }
+
     // The right password typed into the dialog ends the program with exit code 0.
     void EndWithTheRightPassword()
     {
@@ -340,6 +382,7 @@ TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
     ASSERT_TRUE(WaitFor([&] { return PlaceOf(dialog).height > place.height; }))
         << "the dialog shows no note after a wrong password";
     Shot("saver-password-4-wrong-once");
+    XRectangle grown = PlaceOf(dialog);
     Type("leaves-2");
     Tap(XK_Return);
     Type("maple-3");
@@ -350,6 +393,8 @@ TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
     EXPECT_EQ(FindMapped(SceneTitle), scene) << "the scene window went away";
     EXPECT_TRUE(InputHeldElsewhere()) << "the scene no longer holds the keyboard and pointer";
     EXPECT_EQ(OtherKeyPresses(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !DialogShows(Shot("saver-password-5-refused"), grown); }, 3s))
+        << "the dialog's picture stays on the screen";
     TScreenShot resumed = Shot("saver-password-5-refused");
     std::this_thread::sleep_for(800ms);
     EXPECT_GT(ChangedOutside(resumed, Shot("saver-password-6-refused-later"), XRectangle {}), 200)
@@ -384,6 +429,38 @@ TEST_F(PasswordInTheRunningSaver, UnderAWindowManagerTheDialogShowsAboveTheLeave
     Tap(XK_BackSpace);
     EXPECT_EQ(OtherKeyPresses(), 0) << "a key reached another window while the dialog was up";
     EndWithTheRightPassword();
+}
+
+// The mouse: a move brings up the dialog, with a cursor to click its buttons with; Cancel puts
+// the scene back with the cursor hidden; OK after the right password ends the program.
+TEST_F(PasswordInTheRunningSaver, MouseBringsUpTheDialogAndItsButtonsTakeClicks)
+{
+    // The dialog's buttons in its own coordinates, as it lays them out without a note.
+    constexpr int OkX = 226, CancelX = 307, ButtonsY = 105;
+    PrepareDesktop();
+    ASSERT_NE(StartSaver(), 0u);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_FALSE(CursorVisible()) << "the scene shows a cursor";
+
+    Window dialog = MoveForDialog();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(CursorVisible()) << "no cursor while the dialog is up";
+    XRectangle place = PlaceOf(dialog);
+    Click(dialog, CancelX, ButtonsY);
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) == 0; })) << "Cancel did not close the dialog";
+    EXPECT_EQ(Server->Poll(Saver), -1) << "Cancel ended the program";
+    EXPECT_TRUE(InputHeldElsewhere());
+    EXPECT_TRUE(WaitFor([&] { return !CursorVisible(); }, 2s)) << "the cursor stays after the dialog";
+    EXPECT_TRUE(WaitFor([&] { return !DialogShows(Shot("saver-password-mouse-cancelled"), place); }, 3s))
+        << "the dialog's picture stays on the screen";
+
+    dialog = MoveForDialog();
+    ASSERT_NE(dialog, 0u);
+    Type("autumn-1");
+    Shot("saver-password-mouse-typed");
+    Click(dialog, OkX, ButtonsY);
+    EXPECT_EQ(Server->Wait(Saver, 20000), 0);
+    Saver = -1;
 }
 
 } // namespace
