@@ -122,6 +122,9 @@ protected:
         Server = std::make_unique<TXvfbServer>(640, 480);
         Dpy = XOpenDisplay(Server->Name().c_str());
         ASSERT_NE(Dpy, nullptr);
+        // Windows of other clients may go while the test looks at them (a window manager's
+        // frames, the program's own): such a request fails, it does not end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     void TearDown() override
     {
@@ -195,15 +198,97 @@ protected:
         }
     }
 
-    // Our top-level window of that title that is on the screen, or 0.
-    Window Viewable(const std::string& title)
+    // A window of that title on the screen, at any depth (a window manager puts top-level
+    // windows into frames of its own), or 0.
+    Window Viewable(const std::string& title, Window below = 0)
     {
-        for (Window w : Children(Root())) {
+        for (Window w : Children(below ? below : Root())) {
             XWindowAttributes a;
-            if (Name(w) == title && XGetWindowAttributes(Dpy, w, &a) && a.map_state == IsViewable)
+            if (!XGetWindowAttributes(Dpy, w, &a) || a.map_state != IsViewable)
+                continue;
+            if (Name(w) == title)
                 return w;
+            if (Window inside = Viewable(title, w))
+                return inside;
         }
         return 0;
+    }
+
+    // The foreground window: the window manager's active window, the focus without one.
+    Window ActiveWindow()
+    {
+        if (!Managed)
+            return FocusedWindow();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window active = 0;
+        if (XGetWindowProperty(Dpy, Root(), XInternAtom(Dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                &type, &format, &count, &after, &data)
+                == Success
+            && data) {
+            if (format == 32 && count == 1)
+                active = Window(reinterpret_cast<unsigned long*>(data)[0]);
+            XFree(data);
+        }
+        return active;
+    }
+
+    void Activate(Window w)
+    {
+        if (!Managed) {
+            XSetInputFocus(Dpy, w, RevertToParent, CurrentTime);
+        } else {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = w;
+            event.xclient.message_type = XInternAtom(Dpy, "_NET_ACTIVE_WINDOW", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = 2; // a pager: the user asked for it
+            XSendEvent(Dpy, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        }
+        XSync(Dpy, False);
+    }
+
+    void StartWindowManager()
+    {
+        Server->StartWindowManager();
+        Managed = true;
+    }
+
+    // Starts "/c" while another program's dialog has the foreground: the about dialog is
+    // transient for it, takes the keyboard, closes on Escape and gives the foreground back.
+    void AboutOwnedByAnotherProgram(const std::string& screenshot)
+    {
+        Window display = XCreateSimpleWindow(Dpy, Root(), 40, 40, 360, 300, 0, 0, 0x808080);
+        XStoreName(Dpy, display, "Display properties");
+        XMapWindow(Dpy, display);
+        XSync(Dpy, False);
+        ASSERT_TRUE(WaitFor([&] { return Viewable("Display properties") == display; }));
+        Activate(display);
+        ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == display; }));
+
+        // The handle after /c is what the display dialog passes; the owner is the window in
+        // the foreground.
+        pid_t pid = Start({ "/c", std::to_string(display) });
+        Window dialog = 0;
+        ASSERT_TRUE(WaitFor([&] { return (dialog = Viewable("Over...")) != 0; }));
+        Window owner = 0;
+        ASSERT_TRUE(XGetTransientForHint(Dpy, dialog, &owner)) << "the dialog names an owner";
+        EXPECT_EQ(owner, display);
+
+        ASSERT_TRUE(WaitFor([&] { return FocusedWindow() == dialog; })) << "the dialog takes the keyboard";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SaveScreen(screenshot);
+        KeyCode escape = XKeysymToKeycode(Dpy, XK_Escape);
+        XTestFakeKeyEvent(Dpy, escape, True, 0);
+        XTestFakeKeyEvent(Dpy, escape, False, 0);
+        XSync(Dpy, False);
+        EXPECT_EQ(Server->Wait(pid, 10000), 0);
+        EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == display; })) << "the owner has the foreground again";
+        XDestroyWindow(Dpy, display);
+        XSync(Dpy, False);
     }
 
     Window FocusedWindow()
@@ -223,6 +308,7 @@ protected:
 
     std::unique_ptr<TXvfbServer> Server;
     Display* Dpy = nullptr;
+    bool Managed = false;
 };
 
 TEST_F(ShellOnX11, PreviewDriftsInsideTheHostAndEndsWhenTheHostDestroysIt)
@@ -322,33 +408,13 @@ TEST_F(ShellOnX11, AboutDialogOfSlashCClosesWithEscape)
 
 TEST_F(ShellOnX11, AboutDialogIsTransientForTheWindowThatStartedIt)
 {
-    // Another program's dialog, in the foreground when the about dialog is asked for.
-    Window display = XCreateSimpleWindow(Dpy, Root(), 40, 40, 360, 300, 0, 0, 0x808080);
-    XStoreName(Dpy, display, "Display properties");
-    XMapWindow(Dpy, display);
-    XSync(Dpy, False);
-    ASSERT_TRUE(WaitFor([&] { return Viewable("Display properties") == display; }));
-    XSetInputFocus(Dpy, display, RevertToParent, CurrentTime);
-    XSync(Dpy, False);
+    AboutOwnedByAnotherProgram("about-owned");
+}
 
-    pid_t pid = Start({ "/c", std::to_string(display) });
-    Window dialog = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = Viewable("Over...")) != 0; }));
-    Window owner = 0;
-    ASSERT_TRUE(XGetTransientForHint(Dpy, dialog, &owner)) << "the dialog names an owner";
-    EXPECT_EQ(owner, display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    SaveScreen("about-owned");
-
-    ASSERT_TRUE(WaitFor([&] { return FocusedWindow() == dialog; })) << "the dialog takes the keyboard";
-    KeyCode escape = XKeysymToKeycode(Dpy, XK_Escape);
-    XTestFakeKeyEvent(Dpy, escape, True, 0);
-    XTestFakeKeyEvent(Dpy, escape, False, 0);
-    XSync(Dpy, False);
-    EXPECT_EQ(Server->Wait(pid, 10000), 0);
-    EXPECT_EQ(FocusedWindow(), display) << "the owner has the foreground again";
-    XDestroyWindow(Dpy, display);
-    XSync(Dpy, False);
+TEST_F(ShellOnX11, AboutDialogIsTransientForTheWindowThatStartedItUnderAWindowManager)
+{
+    StartWindowManager();
+    AboutOwnedByAnotherProgram("about-owned-managed");
 }
 
 TEST_F(ShellOnX11, SecondRunModeStartShowsNothing)
