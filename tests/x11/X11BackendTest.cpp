@@ -22,6 +22,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -411,6 +412,63 @@ TEST_F(X11Backend, OwnedWindowIsTransientForItsOwnerOursOrAnotherProgramsWindow)
     EXPECT_FALSE(EnableWindow(foreign, false));
     EXPECT_TRUE(IsWindowEnabled(foreign));
     EXPECT_FALSE(EnableWindow(foreign, true));
+}
+
+// _MOTIF_WM_HINTS of the window: flags, functions and decorations; zeros without the property.
+std::array<long, 3> MotifHints(TX11Display& display, Window window)
+{
+    Atom hints = display.Intern("_MOTIF_WM_HINTS");
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::array<long, 3> result { 0, 0, 0 };
+    if (XGetWindowProperty(display.Handle(), window, hints, 0, 5, False, hints, &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        auto* values = reinterpret_cast<long*>(data);
+        if (format == 32 && count == 5)
+            result = { values[0], values[1], values[2] };
+        XFree(data);
+    }
+    return result;
+}
+
+TEST_F(X11Backend, WindowManagerOffersOnlyTheBoxesTheStyleHas)
+{
+    constexpr long Functions = 1, Decorations = 2;
+    constexpr long Resize = 2, Move = 4, Minimize = 8, Maximize = 16, Close = 32;
+    constexpr long Border = 2, ResizeHandles = 4, Title = 8, Menu = 16, MinimizeBox = 32, MaximizeBox = 64;
+    constexpr long Framed = Functions | Decorations;
+    struct Case {
+        DWORD Style;
+        std::array<long, 3> Hints;
+        const char* What;
+    };
+    for (const Case& c : {
+             Case { WS_POPUP | WS_CAPTION | WS_DLGFRAME, { Framed, Move, Border | Title },
+                 "a dialog without border icons" },
+             Case { WS_POPUP | WS_CAPTION | WS_DLGFRAME | WS_SYSMENU, { Framed, Move | Close, Border | Title | Menu },
+                 "with a system menu" },
+             Case { WS_OVERLAPPEDWINDOW,
+                 { Framed, Move | Resize | Close | Minimize | Maximize,
+                     Border | Title | ResizeHandles | Menu | MinimizeBox | MaximizeBox },
+                 "a main window" },
+             Case { WS_CAPTION | WS_MINIMIZEBOX, { Framed, Move, Border | Title }, "boxes need the system menu" },
+             Case { WS_POPUP, { Decorations, 0, 0 }, "a popup without frame has no decorations" },
+         }) {
+        HWND w = CreateWindowEx(0, "TFrame", "Frame", c.Style, 10, 10, 200, 100, 0);
+        ASSERT_NE(w, 0u) << c.What;
+        Backend().Connection().Sync();
+        EXPECT_EQ(MotifHints(*Observer, Backend().NativeId(w)), c.Hints) << c.What;
+        DestroyWindow(w);
+    }
+    // A style changed later changes what is offered.
+    HWND dialog = CreateWindowEx(0, "TFrame", "Frame", WS_POPUP | WS_CAPTION, 10, 10, 200, 100, 0);
+    SetWindowLongPtr(dialog, GWL_STYLE, LONG_PTR(WS_POPUP | WS_CAPTION | WS_SYSMENU));
+    Backend().Connection().Sync();
+    EXPECT_EQ(MotifHints(*Observer, Backend().NativeId(dialog)),
+        (std::array<long, 3> { Framed, Move | Close, Border | Title | Menu }));
 }
 
 bool CursorInvisible(TX11Display& display)

@@ -30,6 +30,25 @@ bool IsFramelessPopup(DWORD style)
     return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && !(style & (WS_THICKFRAME | WS_DLGFRAME));
 }
 
+// A captioned window offers what its title bar would: move always, resize with a sizing
+// frame, and the close, minimise and maximise boxes only with a system menu.
+TX11WmFunctions FunctionsFor(DWORD style)
+{
+    if ((style & WS_CAPTION) != WS_CAPTION)
+        return TX11WmFunctions::All;
+    TX11WmFunctions functions = TX11WmFunctions::Move;
+    if (style & WS_THICKFRAME)
+        functions = functions | TX11WmFunctions::Resize;
+    if (style & WS_SYSMENU) {
+        functions = functions | TX11WmFunctions::Close;
+        if (style & WS_MINIMIZEBOX)
+            functions = functions | TX11WmFunctions::Minimize;
+        if (style & WS_MAXIMIZEBOX)
+            functions = functions | TX11WmFunctions::Maximize;
+    }
+    return functions;
+}
+
 } // namespace
 
 std::unique_ptr<TWindowBackend> CreateX11Backend(const std::string& displayName)
@@ -145,6 +164,7 @@ void TX11Backend::CreateNativeWindow(HWND window, const TNativeWindowInfo& info)
     params.Parent = Window(info.ForeignParent);
     if (!info.ForeignParent)
         params.TransientFor = OwnerX11Window(info.Owner);
+    params.Functions = FunctionsFor(info.Style);
     params.Bounds = ClientRectOnScreen(info);
     TNative native;
     native.Info = info;
@@ -225,6 +245,7 @@ void TX11Backend::SetNativeStyle(HWND window, DWORD style, DWORD exStyle)
         & unsigned(TX11Placement::OverrideRedirect | TX11Placement::NoDecorations));
     native->XWindow->SetPlacement(
         keep | TX11Placement(unsigned(wanted) & unsigned(TX11Placement::Topmost | TX11Placement::FullScreen)));
+    native->XWindow->SetFunctions(FunctionsFor(style));
     native->XWindow->SetBounds(ClientRectOnScreen(native->Info));
     FDisplay->Flush();
 }

@@ -78,13 +78,7 @@ TX11Window::TX11Window(TX11Display& display, const TX11WindowParams& params)
     XChangeProperty(dpy, FWindow, display.Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
         reinterpret_cast<unsigned char*>(&pid), 1);
 
-    if (HasPlacement(params.Placement, TX11Placement::NoDecorations)) {
-        // flags = decorations, functions 0, decorations 0, input mode 0, status 0
-        long motif[5] = { 2, 0, 0, 0, 0 };
-        Atom hints = display.Intern("_MOTIF_WM_HINTS");
-        XChangeProperty(dpy, FWindow, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
-    }
-
+    WriteMotifHints();
     SetCaption(params.Caption);
     WriteNetWmState();
     if (params.TransientFor)
@@ -149,6 +143,37 @@ void TX11Window::SetPlacement(TX11Placement placement)
         SendNetWmState(HasPlacement(placement, TX11Placement::Topmost), "_NET_WM_STATE_ABOVE");
     if (changed(TX11Placement::FullScreen))
         SendNetWmState(HasPlacement(placement, TX11Placement::FullScreen), "_NET_WM_STATE_FULLSCREEN");
+}
+
+void TX11Window::WriteMotifHints()
+{
+    // flags (1 functions, 2 decorations), functions, decorations, input mode, status
+    long motif[5] = { 0, 0, 0, 0, 0 };
+    if (HasPlacement(FParams.Placement, TX11Placement::NoDecorations))
+        motif[0] = 2;
+    else if (FParams.Functions != TX11WmFunctions::All) {
+        // Window managers that draw buttons from the decorations rather than the functions
+        // get them too: border and title, and the parts that belong to each function.
+        auto has = [&](TX11WmFunctions f) { return (long(FParams.Functions) & long(f)) != 0; };
+        motif[0] = 1 | 2;
+        motif[1] = long(FParams.Functions);
+        motif[2] = 2 | 8 | (has(TX11WmFunctions::Resize) ? 4 : 0) | (has(TX11WmFunctions::Close) ? 16 : 0)
+            | (has(TX11WmFunctions::Minimize) ? 32 : 0) | (has(TX11WmFunctions::Maximize) ? 64 : 0);
+    }
+    Atom hints = FDisplay.Intern("_MOTIF_WM_HINTS");
+    if (motif[0])
+        XChangeProperty(
+            FDisplay.Handle(), FWindow, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+    else
+        XDeleteProperty(FDisplay.Handle(), FWindow, hints);
+}
+
+void TX11Window::SetFunctions(TX11WmFunctions functions)
+{
+    if (functions == FParams.Functions)
+        return;
+    FParams.Functions = functions;
+    WriteMotifHints();
 }
 
 void TX11Window::SetTransientFor(Window owner)

@@ -40,6 +40,21 @@ constexpr bool HasPlacement(TX11Placement set, TX11Placement flag)
     return (unsigned(set) & unsigned(flag)) != 0;
 }
 
+// What a window manager may offer for a framed window (move, resize, the title bar's
+// buttons), as the Motif function bits. Combine with |; All leaves it to the window manager.
+enum class TX11WmFunctions : unsigned long {
+    All = 1,
+    Resize = 2,
+    Move = 4,
+    Minimize = 8,
+    Maximize = 16,
+    Close = 32,
+};
+constexpr TX11WmFunctions operator|(TX11WmFunctions a, TX11WmFunctions b)
+{
+    return TX11WmFunctions(static_cast<unsigned long>(a) | static_cast<unsigned long>(b));
+}
+
 struct TX11WindowParams {
     std::string ClassName;
     std::string Caption;
@@ -49,6 +64,8 @@ struct TX11WindowParams {
     Window Parent = 0;
     // The X window of the owner, which this one stays above (WM_TRANSIENT_FOR); 0 for none.
     Window TransientFor = 0;
+    // Ignored for a window without decorations.
+    TX11WmFunctions Functions = TX11WmFunctions::All;
 };
 
 class TX11Window {
@@ -73,6 +90,7 @@ public:
     void SetPlacement(TX11Placement placement);
     // Sets or (with 0) removes WM_TRANSIENT_FOR.
     void SetTransientFor(Window owner);
+    void SetFunctions(TX11WmFunctions functions);
     void Raise();
 
     // The event mask every window of ours selects.
@@ -80,6 +98,7 @@ public:
 
 private:
     void WriteNetWmState();
+    void WriteMotifHints();
     void SendNetWmState(bool add, const char* state);
 
     TX11Display& FDisplay;
