@@ -179,6 +179,11 @@ bool TSecretDialog::ShowModal(HWND owner)
             PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
+        // Keys typed right after the one that brought the dialog up were queued for the owner
+        // before the dialog had the focus; they are the start of the password. The character
+        // of the owner's own key was made before the dialog existed and stays the owner's.
+        if (msg.message == WM_KEYDOWN && FOwner != 0 && msg.hwnd != 0 && GetAncestorTopLevel(msg.hwnd) == FOwner)
+            msg.hwnd = FWindow;
         TranslateMessage(msg);
         DispatchMessage(msg);
     }

@@ -463,4 +463,18 @@ TEST_F(PasswordInTheRunningSaver, MouseBringsUpTheDialogAndItsButtonsTakeClicks)
     Saver = -1;
 }
 
+// A user who types the password at once after the key that woke the screensaver, before the
+// dialog shows, loses nothing of it; the waking key itself is not part of the password.
+TEST_F(PasswordInTheRunningSaver, PasswordTypedBeforeTheDialogShowsIsTaken)
+{
+    PrepareDesktop();
+    ASSERT_NE(StartSaver(), 0u);
+    std::this_thread::sleep_for(1000ms);
+    Tap(XK_space);
+    Type("autumn-1");
+    Tap(XK_Return);
+    EXPECT_EQ(Server->Wait(Saver, 20000), 0) << "typed-ahead keys were lost";
+    Saver = -1;
+}
+
 } // namespace

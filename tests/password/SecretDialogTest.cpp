@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -62,6 +63,28 @@ TEST_F(SecretDialogTest, TypedPasswordGoesIntoTheSecretAndEnterConfirms)
     EXPECT_TRUE(IsWindowEnabled(Owner));
     EXPECT_EQ(dialog.Handle(), 0u);
     EXPECT_EQ(GetFocus(), Owner);
+}
+
+// A user types the password right after the key that brought the dialog up: the keys that
+// came before the dialog had the focus were queued for the owner, and go into the dialog. The
+// character of the owner's own key, made before the dialog existed, stays the owner's.
+TEST_F(SecretDialogTest, KeysQueuedForTheOwnerBeforeTheDialogShowedGoIntoIt)
+{
+    Backend->Key('X', 'x');
+    Backend->Type("autumn-1");
+    Backend->Key(VK_RETURN);
+    MSG wake;
+    ASSERT_TRUE(PeekMessage(wake, 0, 0, 0, PM_REMOVE));
+    ASSERT_EQ(wake.message, UINT(WM_KEYDOWN));
+    ASSERT_EQ(wake.hwnd, Owner);
+    TranslateMessage(wake);
+
+    TSecretText password;
+    TSecretDialog dialog("Caption", "Prompt", "", { TSecretField { "Password:", &password } });
+    EXPECT_TRUE(dialog.ShowModal(Owner));
+    EXPECT_EQ(std::string(password.Data(), password.Size()), "autumn-1");
+    EXPECT_EQ(std::count(OwnerKeys.begin(), OwnerKeys.end(), UINT(WM_KEYDOWN)), 0);
+    EXPECT_EQ(std::count(OwnerKeys.begin(), OwnerKeys.end(), UINT(WM_CHAR)), 1) << "the owner's own character";
 }
 
 TEST_F(SecretDialogTest, EscapeCancels)
