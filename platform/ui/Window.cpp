@@ -46,10 +46,11 @@ bool IsForeign(HWND window)
 }
 
 // The owner a top-level window gets for a parent handle: the top-level of a window of ours,
-// a window of another program as it is, or nullopt when the handle names no window.
+// a window of another program as it is, none for the desktop, or nullopt when the handle
+// names no window.
 std::optional<HWND> OwnerFor(HWND parent)
 {
-    if (parent == 0)
+    if (parent == 0 || parent == DesktopHandle)
         return HWND(0);
     if (FindRecord(parent))
         return GetAncestorTopLevel(parent);

@@ -37,6 +37,8 @@ TEST_P(OwnerAtCreation, ReachesTheBackend)
 
 INSTANTIATE_TEST_SUITE_P(Owners, OwnerAtCreation,
     testing::Values(OwnerCase { "None", [](UiTest&, THeadlessBackend&) { return std::pair<HWND, HWND>(0, 0); } },
+        OwnerCase {
+            "Desktop", [](UiTest&, THeadlessBackend&) { return std::pair<HWND, HWND>(GetDesktopWindow(), 0); } },
         OwnerCase { "OurTopLevel",
             [](UiTest& fixture, THeadlessBackend&) {
                 HWND top = static_cast<OwnerAtCreation&>(fixture).MakePopup(0);
