@@ -404,7 +404,9 @@ TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
     ASSERT_NE(AskForDialog(), 0u);
     EndWithTheRightPassword();
 
-    // With the screensaver gone the test's window takes keys again.
+    // With the screensaver gone (the server lets go of its grabs when it sees the connection
+    // close) the test's window takes keys again.
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(SceneTitle) == 0 && !InputHeldElsewhere(); }));
     FocusOther();
     Type("y");
     EXPECT_EQ(OtherKeyPresses(), 1);
