@@ -430,6 +430,16 @@ TEST_F(PasswordInTheRunningSaver, UnderAWindowManagerTheDialogShowsAboveTheLeave
     Type("q");
     Tap(XK_BackSpace);
     EXPECT_EQ(OtherKeyPresses(), 0) << "a key reached another window while the dialog was up";
+
+    // Cancelled, the dialog goes; the window manager may hand the focus on, but the scene keeps
+    // the keyboard, and the next key asks again.
+    Tap(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) == 0; }));
+    EXPECT_EQ(Server->Poll(Saver), -1);
+    EXPECT_EQ(FindMapped(SceneTitle), scene);
+    EXPECT_TRUE(InputHeldElsewhere());
+    ASSERT_NE(AskForDialog(), 0u);
+    EXPECT_EQ(OtherKeyPresses(), 0) << "a key reached another window after the dialog";
     EndWithTheRightPassword();
 }
 
