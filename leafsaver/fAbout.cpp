@@ -13,10 +13,8 @@ TfrmAbout::TfrmAbout(TComponent* owner)
     RegisterHandler("butOKClick", TNotifyEvent([this](TObject* s) { butOKClick(s); }));
     RegisterHandler("butOKKeyPress", TKeyPressEvent([this](TObject* s, char& k) { butOKKeyPress(s, k); }));
     RegisterHandler("butPasswordClick", TNotifyEvent([this](TObject* s) { butPasswordClick(s); }));
-    ReadComponentRes("TfrmAbout", this);
-    Image1 = Find<TImage>("Image1");
-    butOK = Find<TButton>("butOK");
-    butPassword = Find<TButton>("butPassword");
+    ReadComponentRes(
+        "TfrmAbout", this, { Field("Image1", Image1), Field("butOK", butOK), Field("butPassword", butPassword) });
 }
 
 void TfrmAbout::CreateParams(TCreateParams& params)

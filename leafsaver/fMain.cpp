@@ -57,15 +57,11 @@ TfrmMain::TfrmMain(TComponent* owner)
         TOnMoveEvent([this](TObject* s, int32_t& x, int32_t& y) { spriteBladerenMove(s, x, y); }));
 
     RegisterSpriteClasses();
-    ReadComponentRes("TfrmMain", this);
-    sbStage = Find<TSpriteBox>("sbStage");
-    bmpBack = Find<TImage>("bmpBack");
-    imgMaskStar = Find<TImage>("imgMaskStar");
-    imgMaskEtiket = Find<TImage>("imgMaskEtiket");
-    imgMaskBar = Find<TImage>("imgMaskBar");
-    timerNextLeaf = Find<TTimer>("timerNextLeaf");
-    spriteLogos = Find<TSprite>("spriteLogos");
-    spriteBladeren = Find<TSprite>("spriteBladeren");
+    ReadComponentRes("TfrmMain", this,
+        { Field("sbStage", sbStage), Field("bmpBack", bmpBack), Field("imgMaskStar", imgMaskStar),
+            Field("imgMaskEtiket", imgMaskEtiket), Field("imgMaskBar", imgMaskBar),
+            Field("timerNextLeaf", timerNextLeaf), Field("spriteLogos", spriteLogos),
+            Field("spriteBladeren", spriteBladeren) });
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -12,10 +12,8 @@ TformShowBitmap::TformShowBitmap(TComponent* owner)
     RegisterHandler("PaintBox1Paint", TNotifyEvent([this](TObject* s) { PaintBox1Paint(s); }));
     RegisterHandler("OKBtnKeyPress", TKeyPressEvent([this](TObject* s, char& k) { OKBtnKeyPress(s, k); }));
     RegisterHandler("FormResize", TNotifyEvent([this](TObject* s) { FormResize(s); }));
-    ReadComponentRes("TformShowBitmap", this);
-    OKBtn = Find<TBitBtn>("OKBtn");
-    PaintBox1 = Find<TPaintBox>("PaintBox1");
-    Label1 = Find<TLabel>("Label1");
+    ReadComponentRes(
+        "TformShowBitmap", this, { Field("OKBtn", OKBtn), Field("PaintBox1", PaintBox1), Field("Label1", Label1) });
 }
 
 void TformShowBitmap::PaintBox1Paint(TObject*)

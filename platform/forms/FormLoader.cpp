@@ -140,7 +140,7 @@ void LoadChildren(const TFormObject& object, TWinControl* parent, TLoadContext& 
 
 } // namespace
 
-void LoadStoredForm(TComponent* root, const TFormObject& form)
+void LoadStoredForm(TComponent* root, const TFormObject& form, const std::vector<TComponentField>& fields)
 {
     RegisterStandardClasses();
     TLoadContext ctx(root);
@@ -150,6 +150,16 @@ void LoadStoredForm(TComponent* root, const TFormObject& form)
     ApplyAll(*root, form, ctx);
     std::vector<TComponent*> made;
     LoadChildren(form, dynamic_cast<TWinControl*>(root), ctx, made);
+    for (const auto& field : fields)
+        ctx.Defer([&field, root] {
+            TComponent* c = root->FindComponent(field.Name);
+            if (!c)
+                throw EComponentError("Component " + field.Name + " not found");
+            auto bind = field.Bind(c);
+            if (!bind)
+                throw EComponentError("Component " + field.Name + " has the wrong class");
+            return bind;
+        });
     std::vector<TLoadContext::TBinding> bindings;
     for (auto& fixup : ctx.FFixups)
         bindings.push_back(fixup());

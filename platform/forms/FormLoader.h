@@ -34,6 +34,8 @@ public:
     using Exception::Exception;
 };
 
+struct TComponentField;
+
 class TLoadContext {
 public:
     TLoadContext(TComponent* root)
@@ -65,7 +67,7 @@ public:
     void SetObject(const std::string& name) { FObject = name; }
 
 private:
-    friend void LoadStoredForm(TComponent* root, const TFormObject& form);
+    friend void LoadStoredForm(TComponent* root, const TFormObject& form, const std::vector<TComponentField>& fields);
     friend void ApplyProperty(TComponent& c, const std::string& className, const TFormProperty& p, TLoadContext& ctx);
     TComponent* FRoot;
     std::string FObject;
@@ -159,4 +161,24 @@ void RegisterProperty(const std::string& className, const std::string& property,
         [set](TComponent& c, const TFormValue& v, TLoadContext& ctx) { set(dynamic_cast<T&>(c), v, ctx); });
 }
 
-void LoadStoredForm(TComponent* root, const TFormObject& form);
+// A field of the root that stands for one of the form's components, found by the component's
+// name and set together with the handlers, once every name of the form has resolved. A
+// component that is missing or of another class raises EComponentError ("Component imgBack
+// not found", "Component imgBack has the wrong class").
+struct TComponentField {
+    std::string Name;
+    // The binding that sets the field to the component, or none for a component of another class.
+    std::function<TLoadContext::TBinding(TComponent*)> Bind;
+};
+
+template <class T> TComponentField Field(const std::string& name, T*& field)
+{
+    return { name, [&field](TComponent* c) -> TLoadContext::TBinding {
+                auto* typed = dynamic_cast<T*>(c);
+                if (!typed)
+                    return nullptr;
+                return [&field, typed] { field = typed; };
+            } };
+}
+
+void LoadStoredForm(TComponent* root, const TFormObject& form, const std::vector<TComponentField>& fields = {});

@@ -195,17 +195,19 @@ struct TfrmGuarded : TForm {
             ++Destroyed;
         }));
         RegisterHandler("butOKClick", TNotifyEvent([](TObject*) {}));
-        LoadStoredForm(this, stored);
+        LoadStoredForm(this, stored, { Field("butOK", butOK) });
     }
     std::unique_ptr<std::vector<std::string>> Log;
+    TButton* butOK = nullptr;
 };
 
 } // namespace
 
 TEST_F(FormsTest, FormWithAnUnresolvedNameGetsNoHandlersAndIsDestroyedWhole)
 {
-    // OnDestroy resolves first; a later name fails. The constructor's error unwinds the form,
-    // whose base destructor must not run a handler of the half-destroyed object.
+    // OnDestroy resolves first; a later name, or the field's component, fails. The
+    // constructor's error unwinds the form, whose base destructor must not run a handler of
+    // the half-destroyed object.
     auto damaged = [](TFormObject child, std::vector<TFormProperty> formProps = {}) {
         std::vector<TFormProperty> props { { "OnDestroy", TFormValue::Ident("FormDestroy") } };
         props.insert(props.end(), formProps.begin(), formProps.end());
@@ -226,6 +228,8 @@ TEST_F(FormsTest, FormWithAnUnresolvedNameGetsNoHandlersAndIsDestroyedWhole)
         { damaged(button({ { "OnClick", TFormValue::Ident("butOKClick") }, { "Width", TFormValue::String("x") } })),
             "Error reading butOK.Width: Invalid property value" },
         { damaged(TFormObject { "TGone", "x", {}, {} }), "Class TGone not found" },
+        { damaged(TFormObject { "TButton", "butOther", {}, {} }), "Component butOK not found" },
+        { damaged(TFormObject { "TEdit", "butOK", {}, {} }), "Component butOK has the wrong class" },
     };
     for (const auto& c : cases) {
         TfrmGuarded::Destroyed = 0;
@@ -233,18 +237,17 @@ TEST_F(FormsTest, FormWithAnUnresolvedNameGetsNoHandlersAndIsDestroyedWhole)
         try {
             CreateForm<TfrmGuarded>(Application, c.Form);
             ADD_FAILURE() << "no error for: " << c.Message;
-        } catch (const EPropertyError& e) {
-            EXPECT_EQ(e.Message(), c.Message);
-        } catch (const EClassNotFound& e) {
+        } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.Message);
         }
         EXPECT_EQ(TfrmGuarded::Destroyed, 0) << c.Message;
         EXPECT_EQ(Application->ComponentCount(), before) << "no half-built form left: " << c.Message;
     }
 
-    // The same form, whole, binds its handler and runs it when freed.
+    // The same form, whole, binds its field and its handler, and runs the handler when freed.
     TfrmGuarded::Destroyed = 0;
     auto* whole = CreateForm<TfrmGuarded>(Application, damaged(button({})));
+    EXPECT_EQ(whole->butOK, whole->Find<TButton>("butOK"));
     whole->Free();
     EXPECT_EQ(TfrmGuarded::Destroyed, 1);
 }
