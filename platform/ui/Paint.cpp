@@ -156,7 +156,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT& ps)
     auto canvas = MakeCanvas(*rec, ClientRectOf(*rec));
     canvas->SelectClipRect(ps.rcPaint);
     ps.hdc = canvas.get();
-    WS().DCs.push_back(std::move(canvas));
+    WS().DCs.push_back({ std::move(canvas), nullptr });
     if (erase)
         ps.fErase = SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0) == 0;
     return ps.hdc;
@@ -171,25 +171,27 @@ HDC GetDC(HWND window)
 {
     auto& s = WS();
     if (window == 0 || window == DesktopHandle) {
+        // Each screen DC holds its own capture, freed with the DC: a screen-sized picture
+        // must not outlive the caller's use of it.
         auto size = WindowBackend().ScreenSize();
-        if (!s.Desktop)
-            s.Desktop = std::make_unique<TBitmap>();
-        s.Desktop->SetSize(size.cx, size.cy);
-        WindowBackend().CaptureScreen(*s.Desktop);
-        s.DCs.push_back(std::make_unique<TCanvas>(s.Desktop.get()));
-        return s.DCs.back().get();
+        auto picture = std::make_unique<TBitmap>();
+        picture->SetSize(size.cx, size.cy);
+        WindowBackend().CaptureScreen(*picture);
+        auto canvas = std::make_unique<TCanvas>(picture.get());
+        s.DCs.push_back({ std::move(canvas), std::move(picture) });
+        return s.DCs.back().Canvas.get();
     }
     auto* rec = FindRecord(window);
     if (!rec)
         return nullptr;
-    s.DCs.push_back(MakeCanvas(*rec, ClientRectOf(*rec)));
-    return s.DCs.back().get();
+    s.DCs.push_back({ MakeCanvas(*rec, ClientRectOf(*rec)), nullptr });
+    return s.DCs.back().Canvas.get();
 }
 
 int ReleaseDC(HWND, HDC dc)
 {
     auto& dcs = WS().DCs;
-    auto n = std::erase_if(dcs, [dc](auto& c) { return c.get() == dc; });
+    auto n = std::erase_if(dcs, [dc](const TDeviceContext& c) { return c.Canvas.get() == dc; });
     return n ? 1 : 0;
 }
 

@@ -49,6 +49,12 @@ struct TTimerRecord {
     TIMERPROC Callback;
 };
 
+// A handed-out DC: its canvas and, for the screen, the captured picture it draws on.
+struct TDeviceContext {
+    std::unique_ptr<TCanvas> Canvas;
+    std::unique_ptr<TBitmap> Picture;
+};
+
 struct TWindowSystemState {
     std::unique_ptr<TWindowBackend> Backend;
     std::map<std::string, WNDCLASS> Classes; // key: lower-case name
@@ -72,8 +78,7 @@ struct TWindowSystemState {
     std::array<bool, 256> AsyncKeys {}; // as of the last input
     DWORD LastMessageTime = 0;
     TPoint LastMessagePos;
-    std::unique_ptr<TBitmap> Desktop;
-    std::vector<std::unique_ptr<TCanvas>> DCs;
+    std::vector<TDeviceContext> DCs;
     // Double-click detection
     DWORD LastDownTime = 0;
     TPoint LastDownPos;

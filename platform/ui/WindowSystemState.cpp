@@ -43,7 +43,6 @@ void ResetWindowSystemState()
     s.Cursor = IDC_ARROW;
     s.Keys = {};
     s.AsyncKeys = {};
-    s.Desktop.reset();
     s.LastDownTime = 0;
     s.LastDownMessage = 0;
     s.LastDownWindow = 0;

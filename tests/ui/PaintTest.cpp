@@ -105,6 +105,37 @@ TEST_F(UiTest, DesktopDcHoldsWhatTheScreenShows)
     EXPECT_EQ(ReleaseDC(GetDesktopWindow(), dc), 1);
 }
 
+// Each screen DC is a capture of its own: a later capture must not change what an earlier DC,
+// still in use, holds.
+TEST_F(UiTest, ScreenDcsHoldIndependentCaptures)
+{
+    Screen->Desktop().SetPixel(3, 4, clFuchsia);
+    HDC first = GetDC(0);
+    Screen->Desktop().SetPixel(3, 4, clLime);
+    HDC second = GetDC(0);
+    EXPECT_NE(first->Target(), second->Target());
+    EXPECT_EQ(first->GetPixel(3, 4), clFuchsia);
+    EXPECT_EQ(second->GetPixel(3, 4), clLime);
+    EXPECT_EQ(ReleaseDC(0, second), 1);
+    EXPECT_EQ(first->GetPixel(3, 4), clFuchsia);
+    EXPECT_EQ(ReleaseDC(0, first), 1);
+}
+
+// A window shown before anything was drawn into it covers the desktop (black), even though its
+// pixels are only made when it is first shown.
+TEST_F(UiTest, ShownWindowCoversTheDesktopBeforeItsFirstPaint)
+{
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            Screen->Desktop().SetPixel(x, y, clFuchsia);
+    HWND w = Popup(10, 10, 30, 30, WS_POPUP);
+    EXPECT_EQ(Screen->Screenshot().GetPixel(20, 20), clFuchsia);
+    ShowWindow(w, SW_SHOW);
+    TBitmap shot = Screen->Screenshot();
+    EXPECT_EQ(shot.GetPixel(20, 20), clBlack);
+    EXPECT_EQ(shot.GetPixel(45, 45), clFuchsia);
+}
+
 TEST_F(UiTest, HidingAChildRepaintsWhatWasUnderIt)
 {
     HWND top = Popup(0, 0, 100, 100);

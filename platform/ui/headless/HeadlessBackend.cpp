@@ -234,9 +234,6 @@ void THeadlessBackend::CreateNativeWindow(HWND window, const TNativeWindowInfo& 
 {
     auto& w = FWindows[window];
     w.Info = info;
-    auto in = FrameInsets(info.Style, info.ExStyle);
-    w.Surface.SetSize(std::max(0, info.WindowRect.Width() - in.Left - in.Right),
-        std::max(0, info.WindowRect.Height() - in.Top - in.Bottom));
     FZOrder.push_back(window);
 }
 
@@ -250,8 +247,21 @@ void THeadlessBackend::DestroyNativeWindow(HWND window)
 
 void THeadlessBackend::ShowNativeWindow(HWND window, bool visible)
 {
-    if (auto it = FWindows.find(window); it != FWindows.end())
-        it->second.Visible = visible;
+    auto it = FWindows.find(window);
+    if (it == FWindows.end())
+        return;
+    it->second.Visible = visible;
+    if (visible)
+        SizeSurface(it->second);
+}
+
+// A window's pixels exist from its first show or push on, as on a server that keeps no
+// contents for windows never mapped; a hidden full-screen window costs no screen-sized copy.
+void THeadlessBackend::SizeSurface(TNative& w)
+{
+    auto in = FrameInsets(w.Info.Style, w.Info.ExStyle);
+    w.Surface.SetSize(std::max(0, w.Info.WindowRect.Width() - in.Left - in.Right),
+        std::max(0, w.Info.WindowRect.Height() - in.Top - in.Bottom));
 }
 
 void THeadlessBackend::MoveNativeWindow(HWND window, const TRect& windowRect)
@@ -260,9 +270,8 @@ void THeadlessBackend::MoveNativeWindow(HWND window, const TRect& windowRect)
     if (it == FWindows.end())
         return;
     it->second.Info.WindowRect = windowRect;
-    auto in = FrameInsets(it->second.Info.Style, it->second.Info.ExStyle);
-    it->second.Surface.SetSize(
-        std::max(0, windowRect.Width() - in.Left - in.Right), std::max(0, windowRect.Height() - in.Top - in.Bottom));
+    if (it->second.Visible || !it->second.Surface.Empty())
+        SizeSurface(it->second);
 }
 
 void THeadlessBackend::SetNativeTitle(HWND window, const std::string& title)
@@ -375,8 +384,7 @@ void THeadlessBackend::SetCursorShape(HCURSOR cursor)
 
 void THeadlessBackend::CaptureScreen(TBitmap& into)
 {
-    TBitmap shot = Screenshot();
-    into.Assign(shot);
+    ComposeScreen(into);
 }
 
 int THeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)

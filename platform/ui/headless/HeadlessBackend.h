@@ -130,6 +130,8 @@ public:
     bool PostForeign(HWND, UINT, WPARAM, LPARAM) override { return false; }
 
 private:
+    // The desktop picture with every visible window drawn over it, into screen.
+    void ComposeScreen(TBitmap& screen) const;
     struct TNative {
         TNativeWindowInfo Info;
         bool Visible = false;
@@ -137,6 +139,7 @@ private:
     };
 
     void DrawFrame(TBitmap& screen, const TNative& w, bool active) const;
+    void SizeSurface(TNative& w);
 
     TBitmap FDesktop;
     uint32_t FNow = 0;

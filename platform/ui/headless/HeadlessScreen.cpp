@@ -71,7 +71,14 @@ void THeadlessBackend::DrawFrame(TBitmap& screen, const TNative& w, bool active)
 
 TBitmap THeadlessBackend::Screenshot() const
 {
-    TBitmap screen(FDesktop);
+    TBitmap screen;
+    ComposeScreen(screen);
+    return screen;
+}
+
+void THeadlessBackend::ComposeScreen(TBitmap& screen) const
+{
+    screen.Assign(FDesktop); // reuses the pixel buffer when the size already matches
     auto drawLayer = [&](bool topmost) {
         for (HWND h : FZOrder) {
             auto& w = FWindows.at(h);
@@ -89,5 +96,4 @@ TBitmap THeadlessBackend::Screenshot() const
     };
     drawLayer(false);
     drawLayer(true);
-    return screen;
 }
