@@ -11,19 +11,6 @@
 
 namespace {
 
-int BitsPerPixel(TPixelFormat format)
-{
-    switch (format) {
-    case TPixelFormat::pf1bit:
-        return 1;
-    case TPixelFormat::pf8bit:
-        return 8;
-    case TPixelFormat::pf32bit:
-        return 32;
-    }
-    return 32;
-}
-
 std::vector<COLORREF> DefaultPalette(TPixelFormat format)
 {
     switch (format) {
@@ -38,6 +25,19 @@ std::vector<COLORREF> DefaultPalette(TPixelFormat format)
 }
 
 } // namespace
+
+int BitsPerPixel(TPixelFormat format)
+{
+    switch (format) {
+    case TPixelFormat::pf1bit:
+        return 1;
+    case TPixelFormat::pf8bit:
+        return 8;
+    case TPixelFormat::pf32bit:
+        return 32;
+    }
+    return 32;
+}
 
 int BitmapStride(int width, TPixelFormat format)
 {

@@ -98,5 +98,7 @@ private:
 constexpr int MaxBitmapDimension = 65536;
 constexpr int64_t MaxBitmapBytes = int64_t(1) << 30;
 
+// Bits per pixel of a format: 1, 8 or 32.
+int BitsPerPixel(TPixelFormat format);
 // The row size of a bitmap of the given width and format, rounded up to 4 bytes.
 int BitmapStride(int width, TPixelFormat format);

@@ -12,19 +12,6 @@ namespace {
 constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
 
-int BitCount(TPixelFormat format)
-{
-    switch (format) {
-    case TPixelFormat::pf1bit:
-        return 1;
-    case TPixelFormat::pf8bit:
-        return 8;
-    case TPixelFormat::pf32bit:
-        return 32;
-    }
-    return 32;
-}
-
 int TableEntries(TPixelFormat format)
 {
     switch (format) {
@@ -89,7 +76,7 @@ int64_t BmpFileSize(const TBitmap& bitmap)
         return 0;
     const TPixelFormat format = bitmap.PixelFormat();
     return FileHeaderSize + InfoHeaderSize + 4 * TableEntries(format)
-        + DibStride(bitmap.Width(), BitCount(format)) * bitmap.Height();
+        + DibStride(bitmap.Width(), BitsPerPixel(format)) * bitmap.Height();
 }
 
 void WriteBmp(TStream& stream, const TBitmap& bitmap)
@@ -97,7 +84,7 @@ void WriteBmp(TStream& stream, const TBitmap& bitmap)
     if (bitmap.Empty())
         return;
     const TPixelFormat format = bitmap.PixelFormat();
-    const int bits = BitCount(format);
+    const int bits = BitsPerPixel(format);
     const int entries = TableEntries(format);
     const int w = bitmap.Width();
     const int h = bitmap.Height();

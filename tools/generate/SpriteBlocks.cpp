@@ -4,8 +4,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "sprite/Sprframe.h"
 #include "sprite/Sprsqnce.h"
-
-#include <cstdio>
+#include "tools/leaves/Leaves.h"
 
 namespace {
 
@@ -43,23 +42,6 @@ const std::array<std::array<TLeafMove, 16>, 5> LeafMoves { {
         { 85, -11 }, { 50, 9 }, { 9, -9 }, { 12, -16 }, { 14, -20 }, { 6, -23 }, { 6, -24 }, { 11, -24 } } },
 } };
 
-std::string LeafStepFrame(int group, int step)
-{
-    std::string prefix = "blad" + std::to_string(group) + "_";
-    if (step == 0)
-        return prefix;
-    int number = 2 * step;
-    if (group == 2 && step == 9)
-        number = 19;
-    if (group == 4 && step == 6)
-        number = 11;
-    if (group == 4 && step == 8)
-        number = 15;
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", number);
-    return prefix + digits;
-}
-
 std::vector<uint8_t> LeafSequenceBlock()
 {
     TBuildingSprite sprite;
@@ -72,7 +54,7 @@ std::vector<uint8_t> LeafSequenceBlock()
         sequence->Name().Set("WAAI" + std::to_string(group));
         for (int step = 0; step < 16; ++step) {
             const TLeafMove& m = LeafMoves[group - 1][step];
-            sequence->AddStep(LeafStepFrame(group, step), m.DX, m.DY, 0, tenth);
+            sequence->AddStep(LeafFrameName(group, step), m.DX, m.DY, 0, tenth);
         }
         list.Add(std::move(sequence));
     }

@@ -28,8 +28,5 @@ struct TLeafMove {
 extern const std::array<std::array<TLeafMove, 16>, 5> LeafMoves;
 // Groups in stored order.
 constexpr std::array<int, 5> LeafSequenceOrder { 4, 1, 2, 3, 5 };
-// The frame that step 0 … 15 of group 1 … 5 shows.
-std::string LeafStepFrame(int group, int step);
-
 std::vector<uint8_t> LeafSequenceBlock();
 std::vector<uint8_t> EmptySequenceBlock();

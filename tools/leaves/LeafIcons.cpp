@@ -2,6 +2,7 @@
 #include "tools/leaves/LeafCycle.h"
 #include "tools/leaves/Leaves.h"
 #include "tools/leaves/Quantize.h"
+#include "tools/pictures/IcoFile.h"
 
 using namespace LeafArt;
 
@@ -28,27 +29,6 @@ void Palettise(const TFramePixels& f, int colours, std::vector<uint8_t>& indexes
         if (f.Leaf[i])
             indexes[i] = uint8_t(1 + NearestEntry(entries, PackRgb(f.Colour[i])));
 }
-
-// The sixteen colours a 16-colour display has (0x00BBGGRR), in their usual order. An icon for
-// such a display uses them directly, so that what is drawn is what the screen can show.
-const std::vector<uint32_t> StandardPalette16 = {
-    0x000000,
-    0x000080,
-    0x008000,
-    0x008080,
-    0x800000,
-    0x800080,
-    0x808000,
-    0xC0C0C0,
-    0x808080,
-    0x0000FF,
-    0x00FF00,
-    0x00FFFF,
-    0xFF0000,
-    0xFF00FF,
-    0xFFFF00,
-    0xFFFFFF,
-};
 
 // Nearest standard colour for every drawn pixel (no dithering); transparent pixels are black.
 void PaletteStandard16(const TFramePixels& f, std::vector<uint8_t>& indexes, std::vector<uint32_t>& palette)
