@@ -4,10 +4,10 @@
 // root's fields to the components of their names.
 //
 // Errors: a class with no stored form raises EResNotFound ("Stored form TfrmFoo not found")
-// before anything is made; damaged bytes raise the reader's error, and data the registry does
-// not know the loader's, and a missing field component EComponentError. Nothing is bound to the
-// root when loading fails, so a form whose constructor lets the error through is destroyed
-// whole and no half-built dialog remains.
+// before anything is made. Damaged bytes raise the reader's error; data the registry does not
+// know raises the loader's; a field whose component is missing or of another class raises
+// EComponentError. Nothing is bound to the root when loading fails, so a form whose
+// constructor lets the error through is destroyed whole and no half-built dialog remains.
 #pragma once
 
 #include "platform/core/Exceptions.h"
