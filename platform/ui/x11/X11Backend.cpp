@@ -571,11 +571,11 @@ TSize TX11Backend::ScreenSize() const
 void TX11Backend::CaptureScreen(TBitmap& into)
 {
     FDisplay->Flush();
-    TX11Capture capture = ::CaptureScreen(*FDisplay);
     into.SetPixelFormat(TPixelFormat::pf32bit);
-    into.SetSize(capture.Width, capture.Height);
+    into.SetSize(FDisplay->ScreenWidth(), FDisplay->ScreenHeight());
     if (!into.Empty())
-        CopyCapture(capture, into.ScanLine(0), into.Stride());
+        CaptureDrawableInto(
+            *FDisplay, FDisplay->Root(), 0, 0, into.Width(), into.Height(), into.ScanLine(0), into.Stride());
 }
 
 HWND TX11Backend::ForegroundWindow() const

@@ -12,32 +12,29 @@
 
 namespace {
 
-void TakeRows(TX11Capture& capture, const uint8_t* data, int stride)
+void TakeRows(uint8_t* target, int targetStride, int width, int height, const uint8_t* data, int stride)
 {
-    for (int y = 0; y < capture.Height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        uint32_t* out = capture.Pixels.data() + size_t(y) * size_t(capture.Width);
-        for (int x = 0; x < capture.Width; ++x)
+        uint32_t* out = reinterpret_cast<uint32_t*>(target + size_t(y) * size_t(targetStride));
+        for (int x = 0; x < width; ++x)
             out[x] = row[x] & 0x00FFFFFFu;
     }
 }
 
 } // namespace
 
-TX11Capture CaptureDrawable(TX11Display& display, Drawable drawable, int x, int y, int width, int height)
+void CaptureDrawableInto(
+    TX11Display& display, Drawable drawable, int x, int y, int width, int height, uint8_t* target, int targetStride)
 {
-    TX11Capture capture;
-    capture.Width = std::max(0, width);
-    capture.Height = std::max(0, height);
-    capture.Pixels.assign(size_t(capture.Width) * size_t(capture.Height), 0);
-    if (capture.Pixels.empty())
-        return capture;
+    if (width <= 0 || height <= 0)
+        return;
     Display* dpy = display.Handle();
 
     if (display.HasShm()) {
         std::unique_ptr<TX11ShmImage> shm;
         try {
-            shm = std::make_unique<TX11ShmImage>(display, capture.Width, capture.Height);
+            shm = std::make_unique<TX11ShmImage>(display, width, height);
         } catch (const Exception&) {
             display.DisableShm();
         }
@@ -49,15 +46,15 @@ TX11Capture CaptureDrawable(TX11Display& display, Drawable drawable, int x, int 
             }
             if (!ok)
                 throw Exception("Cannot read the screen");
-            TakeRows(capture, shm->Row(0), shm->Stride());
-            return capture;
+            TakeRows(target, targetStride, width, height, shm->Row(0), shm->Stride());
+            return;
         }
     }
 
     XImage* image;
     {
         TX11ErrorTrap trap(dpy);
-        image = XGetImage(dpy, drawable, x, y, unsigned(capture.Width), unsigned(capture.Height), AllPlanes, ZPixmap);
+        image = XGetImage(dpy, drawable, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         if (trap.Failed() && image) {
             XDestroyImage(image);
             image = nullptr;
@@ -65,19 +62,22 @@ TX11Capture CaptureDrawable(TX11Display& display, Drawable drawable, int x, int 
     }
     if (!image)
         throw Exception("Cannot read the screen");
-    TakeRows(capture, reinterpret_cast<const uint8_t*>(image->data), image->bytes_per_line);
+    TakeRows(target, targetStride, width, height, reinterpret_cast<const uint8_t*>(image->data), image->bytes_per_line);
     XDestroyImage(image);
+}
+
+TX11Capture CaptureDrawable(TX11Display& display, Drawable drawable, int x, int y, int width, int height)
+{
+    TX11Capture capture;
+    capture.Width = std::max(0, width);
+    capture.Height = std::max(0, height);
+    capture.Pixels.assign(size_t(capture.Width) * size_t(capture.Height), 0);
+    CaptureDrawableInto(display, drawable, x, y, capture.Width, capture.Height,
+        reinterpret_cast<uint8_t*>(capture.Pixels.data()), capture.Width * 4);
     return capture;
 }
 
 TX11Capture CaptureScreen(TX11Display& display)
 {
     return CaptureDrawable(display, display.Root(), 0, 0, display.ScreenWidth(), display.ScreenHeight());
-}
-
-void CopyCapture(const TX11Capture& capture, uint8_t* target, int stride)
-{
-    for (int y = 0; y < capture.Height; ++y)
-        std::memcpy(target + size_t(y) * size_t(stride), capture.Pixels.data() + size_t(y) * size_t(capture.Width),
-            size_t(capture.Width) * 4);
 }

@@ -24,8 +24,10 @@ struct TX11Capture {
 // Throws Exception when the area cannot be read (outside the drawable, or no such drawable).
 TX11Capture CaptureDrawable(TX11Display& display, Drawable drawable, int x, int y, int width, int height);
 
+// The same area straight into 32-bit rows (targetStride bytes apart) of at least its size, so
+// that a screen-sized read needs no second copy.
+void CaptureDrawableInto(
+    TX11Display& display, Drawable drawable, int x, int y, int width, int height, uint8_t* target, int targetStride);
+
 // The whole screen.
 TX11Capture CaptureScreen(TX11Display& display);
-
-// Copies a capture into 32-bit rows (stride bytes apart) of at least its size, at (0, 0).
-void CopyCapture(const TX11Capture& capture, uint8_t* target, int stride);
