@@ -11,13 +11,13 @@
 #include "platform/core/Stream.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Bmp.h"
-#include "platform/sys/Registry.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/x11/X11Backend.h"
 #include "platform/ui/x11/X11Capture.h"
 #include "platform/ui/x11/X11Window.h"
 #include "provider/dialogs/DialogPrompts.h"
 #include "tests/password/PamFixture.h"
+#include "tests/password/SaverPasswordOn.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -74,12 +74,9 @@ protected:
     {
         PamFixture::SetUp();
         SceneKeys.clear();
-        setenv("LEAFSAVER_WINDIR", Directory.c_str(), 1);
-        setenv("LEAFSAVER_SYSDIR", (std::string(LEAF_BINARY_DIR) + "/lib/leafsaver").c_str(), 1);
-        setenv("LEAFSAVER_PASSWORD_DELAY_MS", "0", 1);
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("Control Panel\\desktop", true));
-        registry.WriteInteger("ScreenSaveUsePassword", 1);
+        TurnOnSaverPassword(Directory);
+        if (HasFatalFailure())
+            return;
 
         UseWindowBackend(std::make_unique<TX11Backend>());
         WNDCLASS wc;

@@ -8,8 +8,8 @@
 
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
 #include "tests/password/PamFixture.h"
+#include "tests/password/SaverPasswordOn.h"
 
-#include "platform/sys/Registry.h"
 #include "provider/dialogs/DialogPrompts.h"
 
 #include <X11/Xlib.h>
@@ -50,13 +50,9 @@ protected:
         PamFixture::SetUp();
         if (HasFatalFailure())
             return;
-        setenv("LEAFSAVER_WINDIR", Directory.c_str(), 1);
-        setenv("LEAFSAVER_SYSDIR", (std::string(LEAF_BINARY_DIR) + "/lib/leafsaver").c_str(), 1);
-        setenv("LEAFSAVER_PASSWORD_DELAY_MS", "0", 1);
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("Control Panel\\desktop", true));
-        registry.WriteInteger("ScreenSaveUsePassword", 1);
-        registry.CloseKey();
+        TurnOnSaverPassword(Directory);
+        if (HasFatalFailure())
+            return;
         Server = std::make_unique<TXvfbServer>(W, H);
         Dpy = XOpenDisplay(Server->Name().c_str());
         ASSERT_NE(Dpy, nullptr);
