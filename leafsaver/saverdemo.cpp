@@ -200,6 +200,10 @@ private:
 
 int Render(const std::string& dir)
 {
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made)
+        throw Exception("Cannot make the folder " + dir + " (" + made.message() + ")");
     THeadlessBackend& backend = UseHeadlessBackend(ScreenWidth, ScreenHeight);
     PaintDesktop(backend.Desktop());
     if (!WritePng(dir + "/desktop.png", backend.Desktop()))
