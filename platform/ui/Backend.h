@@ -24,6 +24,18 @@
 #include <string>
 
 class TBitmap;
+class TIcon;
+
+// One request for the notification area, as Shell_NotifyIconA checked it: the members that
+// Flags names are set (Icon null for none, Tip at most 63 characters).
+struct TTrayIconRequest {
+    HWND Window = 0;
+    UINT Id = 0;
+    UINT Flags = 0;
+    UINT CallbackMessage = 0;
+    const TIcon* Icon = nullptr;
+    std::string Tip;
+};
 
 // An error of the backend itself that must end the message loop instead of being reported by
 // an event handler's error box (a test screen that nobody drives, a lost display).
@@ -105,6 +117,12 @@ public:
     virtual std::optional<TRect> ForeignWindowRect(HWND window) const = 0;
     virtual LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+    // The notification area: NIM_ADD, NIM_MODIFY or NIM_DELETE of the entry (Window, Id).
+    // The entry's mouse input comes back as its callback message posted to Window, wParam the
+    // identifier and lParam the mouse message (WM_LBUTTONDOWN ...). False when the request
+    // fails or the display has no notification area.
+    virtual bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) = 0;
 };
 
 // Installs the backend for the process. Installing a new one ends every window, class, timer

@@ -202,3 +202,14 @@ constexpr UINT PM_REMOVE = 1;
 
 // Timer minimum, as the window system clamps shorter periods.
 constexpr UINT USER_TIMER_MINIMUM = 10;
+
+// Shell_NotifyIconA
+constexpr DWORD NIM_ADD = 0x00000000;
+constexpr DWORD NIM_MODIFY = 0x00000001;
+constexpr DWORD NIM_DELETE = 0x00000002;
+constexpr UINT NIF_MESSAGE = 0x00000001;
+constexpr UINT NIF_ICON = 0x00000002;
+constexpr UINT NIF_TIP = 0x00000004;
+
+// Owner-drawn items (CtlType of MEASUREITEMSTRUCT and DRAWITEMSTRUCT)
+constexpr UINT ODT_MENU = 1;

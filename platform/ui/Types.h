@@ -65,3 +65,43 @@ constexpr int GET_Y_LPARAM(LPARAM l)
 {
     return int16_t((l >> 16) & 0xFFFF);
 }
+
+// An icon as the shell takes it: a handle to a copy of a picture (platform/ui/WindowSystem.h,
+// CreateIconHandle), 0 for none. 32 bits wide, as in the shell's request record.
+using HICON = uint32_t;
+
+// The shell's tray request record in its 88-byte form. Handles travel in it as 32-bit values:
+// our window handles and X window ids fit.
+struct NOTIFYICONDATAA {
+    DWORD cbSize = 0;
+    DWORD hWnd = 0;
+    UINT uID = 0;
+    UINT uFlags = 0;
+    UINT uCallbackMessage = 0;
+    HICON hIcon = 0;
+    char szTip[64] = {};
+};
+static_assert(sizeof(NOTIFYICONDATAA) == 88, "the shell's 88-byte record");
+
+// What WM_MEASUREITEM asks of an owner-drawn item's owner (lParam points to it).
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    uintptr_t itemData = 0;
+};
+
+// What WM_DRAWITEM asks an owner-drawn item's owner to draw (lParam points to it).
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = 0;
+    HDC hDC = nullptr;
+    TRect rcItem;
+    uintptr_t itemData = 0;
+};

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/Icon.h"
 #include "platform/ui/Messages.h"
 
 #include <memory>
@@ -159,3 +160,17 @@ int GetSystemMetrics(int index);
 DWORD GetTickCount();
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 bool MessageBeep(UINT type);
+
+// Icon handles: CreateIconHandle keeps a copy of the picture under a new handle (0 for an
+// empty picture); DestroyIcon frees it (false for a handle that is not alive).
+HICON CreateIconHandle(const TIcon& icon);
+bool DestroyIcon(HICON icon);
+// The picture behind a live handle, or null.
+const TIcon* IconFromHandle(HICON icon);
+
+// The notification area. NIM_ADD makes the entry (window, identifier) with the members the
+// flags name; NIM_MODIFY changes only the flagged members of an existing entry; NIM_DELETE
+// removes it. FALSE for a null or short record, an unknown request, an add for a window that
+// does not exist or an entry that already exists, a modify or delete of an entry that does
+// not exist, an icon handle that is not alive, and where the display has no notification area.
+BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data);

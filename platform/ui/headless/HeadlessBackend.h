@@ -13,6 +13,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Icon.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/BackendEvents.h"
 
@@ -43,6 +44,28 @@ struct TCursorChange {
     TCursorChangeKind Kind;
     int64_t Value = 0; // visibility (0/1) or shape (HCURSOR)
     TPoint Pos; // for Position
+};
+
+// An entry of the notification area: the members set so far (callback 0 and an empty icon or
+// tip where none was given).
+struct THeadlessTrayEntry {
+    HWND Window = 0;
+    UINT Id = 0;
+    UINT CallbackMessage = 0;
+    TIcon Icon;
+    std::string Tip;
+};
+
+// One request that reached the notification area, with the answer it got.
+struct THeadlessTrayRequest {
+    DWORD Message = 0; // NIM_ADD, NIM_MODIFY, NIM_DELETE
+    HWND Window = 0;
+    UINT Id = 0;
+    UINT Flags = 0;
+    UINT CallbackMessage = 0;
+    bool HasIcon = false;
+    std::string Tip;
+    bool Answer = false;
 };
 
 class THeadlessBackend : public TWindowBackend {
@@ -94,6 +117,15 @@ public:
     // The owner the window layer gave the native window (0: none or no such window).
     HWND NativeOwner(HWND window) const;
 
+    // The notification area: its entries in the order they were added, every request made,
+    // and a user's mouse on an entry: posts the entry's callback message to its window with
+    // the identifier and the mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN ... WM_RBUTTONDBLCLK).
+    // False when there is no such entry or it has no callback message.
+    const std::vector<THeadlessTrayEntry>& TrayEntries() const { return FTray; }
+    const THeadlessTrayEntry* FindTrayEntry(HWND window, UINT id) const;
+    const std::vector<THeadlessTrayRequest>& TrayRequests() const { return FTrayRequests; }
+    bool TrayMouse(HWND window, UINT id, UINT mouseMessage);
+
     // Windows of another program: found by class and title, with a rectangle on the screen;
     // they are not drawn, and messages to them are not delivered (a send answers 0, a post
     // fails). The handles lie far above the window layer's own.
@@ -128,6 +160,7 @@ public:
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
     LRESULT SendForeign(HWND, UINT, WPARAM, LPARAM) override { return 0; }
     bool PostForeign(HWND, UINT, WPARAM, LPARAM) override { return false; }
+    bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) override;
 
 private:
     // The desktop picture with every visible window drawn over it, into screen.
@@ -161,6 +194,8 @@ private:
         TRect Rect;
     };
     std::map<HWND, TForeign> FForeign;
+    std::vector<THeadlessTrayEntry> FTray;
+    std::vector<THeadlessTrayRequest> FTrayRequests;
     HWND FNextForeign = 0x7F000000;
 };
 

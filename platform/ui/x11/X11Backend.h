@@ -81,6 +81,8 @@ public:
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
     LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // No notification area is offered on X11 yet: every request fails.
+    bool NotifyTrayIcon(DWORD, const TTrayIconRequest&) override { return false; }
 
 private:
     struct TNative {
