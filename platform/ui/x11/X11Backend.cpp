@@ -82,6 +82,7 @@ TX11Backend::~TX11Backend()
 {
     if (FScreenSaverRunning)
         SetScreenSaverRunning(false);
+    FTray.clear();
     FWindows.clear();
     FMessenger.reset();
     for (auto& [shape, cursor] : FShapes)
@@ -347,6 +348,8 @@ void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
 void TX11Backend::HandleEvent(XEvent& event)
 {
     Display* dpy = FDisplay->Handle();
+    if (HandleTrayEvent(event))
+        return;
     if (event.type == ClientMessage) {
         if (FMessenger->HandleEvent(event.xclient))
             return;

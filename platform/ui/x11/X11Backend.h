@@ -27,6 +27,7 @@
 #include "platform/ui/x11/X11Display.h"
 #include "platform/ui/x11/X11ImagePusher.h"
 #include "platform/ui/x11/X11Messenger.h"
+#include "platform/ui/x11/X11TrayIcon.h"
 #include "platform/ui/x11/X11Window.h"
 
 #include <X11/Xlib.h>
@@ -81,8 +82,10 @@ public:
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
     LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    // No notification area is offered on X11 yet: every request fails.
-    bool NotifyTrayIcon(DWORD, const TTrayIconRequest&) override { return false; }
+    // The freedesktop system tray (X11TrayIcon.h): an add fails when no tray host runs.
+    bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) override;
+    // The X window of a tray entry, 0 when there is no such entry.
+    Window TrayIconId(HWND window, UINT id) const;
 
 private:
     struct TNative {
@@ -112,6 +115,12 @@ private:
     std::map<HWND, TNative> FWindows;
     std::map<Window, HWND> FByNative;
     std::map<HCURSOR, Cursor> FShapes;
+    struct TTrayEntry {
+        UINT CallbackMessage = 0;
+        std::unique_ptr<TX11TrayIcon> Icon;
+    };
+    std::map<std::pair<HWND, UINT>, TTrayEntry> FTray;
+    bool HandleTrayEvent(const XEvent& event);
     static constexpr std::chrono::milliseconds FlushInterval { 4 };
 
     std::chrono::steady_clock::time_point FStart;
