@@ -1,0 +1,22 @@
+// CornerHook: the desktop-wide hook library the starter imports by name. While installed it
+// reports every pointer movement and every key transition of the whole X display to the
+// starter's main window (class "TfrmStartScreensaver", title "StartScreensaver"), which it
+// finds by itself, as posted cross-program window messages.
+//
+// Promises: only InstallHook and RemoveHook are exported. InstallHook returns at once and
+// reports from a thread of the library's own, on a connection of its own; a second
+// InstallHook while installed does nothing. RemoveHook stops and joins that thread and closes
+// its connection; it is harmless when nothing is installed.
+#pragma once
+
+#include <cstdint>
+
+// The messages, numbered from WM_USER.
+constexpr uint32_t WM_HOOKMOUSE = 0x0400 + 100;
+constexpr uint32_t WM_HOOKKEYDOWN = 0x0400 + 101;
+constexpr uint32_t WM_HOOKKEYUP = 0x0400 + 102;
+
+extern "C" {
+__attribute__((visibility("default"))) void InstallHook();
+__attribute__((visibility("default"))) void RemoveHook();
+}
