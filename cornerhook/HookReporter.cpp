@@ -129,6 +129,9 @@ struct THookReporter::TLoop {
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == Target) {
             Target = 0;
             Searched = false;
+        } else if (event.type == MappingNotify) {
+            // The key codes now stand for other keys.
+            XRefreshKeyboardMapping(&event.xmapping);
         } else if (event.type == ClientMessage) {
             Messenger->HandleEvent(event.xclient);
         }
