@@ -150,14 +150,6 @@ void TNotifyIcon::Dispatch(TMessage& m)
 LRESULT TNotifyIcon::WndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TMessage m { message, wParam, lParam, 0 };
-    try {
-        Dispatch(m);
-    } catch (const EBackendStop&) {
-        throw;
-    } catch (const std::exception& e) {
-        if (!Application)
-            throw;
-        Application->HandleException(e);
-    }
+    CallEventHandler([this, &m] { Dispatch(m); });
     return m.Result;
 }

@@ -120,3 +120,16 @@ void TApplication::HandleException(const std::exception& e)
     HWND owner = GetActiveWindow();
     MessageBox(owner, text, Title, MB_OK | MB_ICONERROR);
 }
+
+void CallEventHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const EBackendStop&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!Application)
+            throw;
+        Application->HandleException(e);
+    }
+}

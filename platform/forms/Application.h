@@ -56,3 +56,7 @@ private:
 extern TApplication* Application;
 // Frees the application object with every form it owns and makes a new one (tests).
 void ResetApplication();
+// Runs an event of a component: an exception that leaves it goes to the application's
+// HandleException, so the message loop goes on. The backend's stop request, and any exception
+// while there is no application, pass through.
+void CallEventHandler(const std::function<void()>& handler);

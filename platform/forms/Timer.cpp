@@ -46,14 +46,6 @@ void TTimer::UpdateTimer()
     FId = SetTimer(0, 0, FInterval, [this](HWND, UINT, UINT_PTR, DWORD) {
         if (!OnTimer)
             return;
-        try {
-            OnTimer(this);
-        } catch (const EBackendStop&) {
-            throw;
-        } catch (const std::exception& e) {
-            if (!Application)
-                throw;
-            Application->HandleException(e);
-        }
+        CallEventHandler([this] { OnTimer(this); });
     });
 }

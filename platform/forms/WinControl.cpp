@@ -381,15 +381,7 @@ LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_CREATE && !FHandle)
         FHandle = window;
     TMessage m { message, wParam, lParam, 0 };
-    try {
-        WndProc(m);
-    } catch (const EBackendStop&) {
-        throw;
-    } catch (const std::exception& e) {
-        if (!Application)
-            throw;
-        Application->HandleException(e);
-    }
+    CallEventHandler([this, &m] { WndProc(m); });
     return m.Result;
 }
 

@@ -4,6 +4,7 @@
 // gtest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "PumpMessages.h"
 #include "XvfbServer.h"
 
 #include "platform/sys/DynamicLibrary.h"
@@ -46,23 +47,6 @@ LRESULT StarterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        MSG msg;
-        while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
-            TranslateMessage(msg);
-            DispatchMessage(msg);
-        }
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        WindowBackend().WaitForEvents(GetTickCount() + 20);
-    }
 }
 
 size_t Count(UINT message)

@@ -5,6 +5,7 @@
 // gtest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "PumpMessages.h"
 #include "XvfbServer.h"
 
 #include "leafsaver/saverpassword.h"
@@ -40,23 +41,6 @@ LRESULT SceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_KEYUP)
         SceneKeys.push_back(message);
     return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        MSG msg;
-        while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
-            TranslateMessage(msg);
-            DispatchMessage(msg);
-        }
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        WindowBackend().WaitForEvents(GetTickCount() + 20);
-    }
 }
 
 class PasswordOnX11 : public PamFixture {

@@ -6,6 +6,7 @@
 // gtest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "PumpMessages.h"
 #include "XvfbServer.h"
 
 #include "platform/gdi/Bitmap.h"
@@ -37,24 +38,6 @@ using namespace std::chrono_literals;
 
 constexpr COLORREF Orange = RGB(230, 120, 20);
 constexpr COLORREF Brown = RGB(90, 50, 20);
-
-// Runs the message loop until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        MSG msg;
-        while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
-            TranslateMessage(msg);
-            DispatchMessage(msg);
-        }
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        WindowBackend().WaitForEvents(GetTickCount() + 20);
-    }
-}
 
 void PumpFor(std::chrono::milliseconds time)
 {

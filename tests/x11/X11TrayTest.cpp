@@ -5,6 +5,7 @@
 // gtest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "PumpMessages.h"
 #include "XvfbServer.h"
 
 #include "platform/ui/WindowSystem.h"
@@ -31,21 +32,6 @@ LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == Callback)
         Reports.push_back({ wParam, lParam });
     return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        MSG msg;
-        while (PeekMessage(msg, 0, 0, 0, PM_REMOVE))
-            DispatchMessage(msg);
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        WindowBackend().WaitForEvents(GetTickCount() + 20);
-    }
 }
 
 // A 32 × 32 picture of one colour.
