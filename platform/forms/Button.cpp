@@ -71,14 +71,13 @@ void TButton::Paint()
         DrawFocusRect(c, { face.Left + 2, face.Top + 2, face.Right - 2, face.Bottom - 2 });
 }
 
-void TButton::PaintContent(TCanvas& c, const TRect& face, bool pressed)
+void TButton::PaintContent(TCanvas& c, const TRect& /*face*/, bool pressed)
 {
     int w = AcceleratorTextWidth(c, FCaption);
     int h = c.TextHeight("Wg");
     int d = pressed ? 1 : 0;
     int x = (FWidth - w) / 2 + d;
     int y = (FHeight - h) / 2 + d;
-    (void)face;
     DrawAcceleratorText(c, x, y, FCaption, FEnabled);
 }
 
