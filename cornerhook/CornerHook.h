@@ -9,12 +9,7 @@
 // its connection; it is harmless when nothing is installed.
 #pragma once
 
-#include <cstdint>
-
-// The messages, numbered from WM_USER.
-constexpr uint32_t WM_HOOKMOUSE = 0x0400 + 100;
-constexpr uint32_t WM_HOOKKEYDOWN = 0x0400 + 101;
-constexpr uint32_t WM_HOOKKEYUP = 0x0400 + 102;
+#include "saverstarter/StarterProtocol.h"
 
 extern "C" {
 __attribute__((visibility("default"))) void InstallHook();

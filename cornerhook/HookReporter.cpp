@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* StarterClass = "TfrmStartScreensaver";
-constexpr const char* StarterTitle = "StartScreensaver";
 constexpr std::chrono::milliseconds SearchInterval { 100 };
 
 // Xlib has one error handler per process. The program's own handler stays in charge of the
@@ -74,7 +72,7 @@ struct THookReporter::TLoop {
             return;
         Searched = true;
         LastSearch = now;
-        Target = FindX11Window(*Connection, std::string(StarterClass), std::string(StarterTitle));
+        Target = FindX11Window(*Connection, std::string(StarterClassName), std::string(StarterWindowName));
         if (!Target)
             return;
         // Learn when the window goes, whoever handles X errors by then.

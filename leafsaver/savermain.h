@@ -10,13 +10,11 @@
 #pragma once
 
 #include "platform/ui/Types.h"
+#include "saverstarter/StarterProtocol.h"
 
 #include <functional>
 
-constexpr UINT WM_NEVERCORNERQUERY = 0x0400 + 103;
 inline constexpr const char* SaverTitle = "Tarnwick Autumn";
-inline constexpr const char* StarterClassName = "TfrmStartScreensaver";
-inline constexpr const char* StarterWindowName = "StartScreensaver";
 
 struct TSaverWork {
     // Modes 1 and 2: the about dialog as the main form, until it closes.

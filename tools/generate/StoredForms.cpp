@@ -1,5 +1,7 @@
 #include "tools/generate/StoredForms.h"
 
+#include "tools/generate/FormBuilding.h"
+
 #include "platform/core/Stream.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Bmp.h"
@@ -42,41 +44,6 @@ std::vector<uint8_t> PictureData(const TBitmap& bitmap)
 }
 
 namespace {
-
-TFormProperty Int(std::string name, int64_t value)
-{
-    return { std::move(name), TFormValue::Integer(value) };
-}
-TFormProperty Ident(std::string name, std::string value)
-{
-    return { std::move(name), TFormValue::Ident(std::move(value)) };
-}
-TFormProperty Str(std::string name, std::string value)
-{
-    return { std::move(name), TFormValue::String(std::move(value)) };
-}
-TFormProperty Bool(std::string name, bool value)
-{
-    return { std::move(name), TFormValue::Boolean(value) };
-}
-TFormProperty Set(std::string name, std::vector<std::string> value)
-{
-    return { std::move(name), TFormValue::SetOf(std::move(value)) };
-}
-TFormProperty Bin(std::string name, std::vector<uint8_t> value)
-{
-    return { std::move(name), TFormValue::Binary(std::move(value)) };
-}
-
-void AddFont(
-    std::vector<TFormProperty>& p, const char* colour, int height, const char* name, std::vector<std::string> style)
-{
-    p.push_back(Ident("Font.Charset", "DEFAULT_CHARSET"));
-    p.push_back(Ident("Font.Color", colour));
-    p.push_back(Int("Font.Height", height));
-    p.push_back(Str("Font.Name", name));
-    p.push_back(Set("Font.Style", std::move(style)));
-}
 
 TFormObject PictureHolder(const std::string& name, int left, int top, int width, int height, std::vector<uint8_t> data)
 {

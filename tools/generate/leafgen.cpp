@@ -1,6 +1,7 @@
 // leafgen RESOURCEDIR SHEET.png
 // Draws every picture of the leafsaver and writes the stored forms (TfrmMain.dfm,
-// TfrmAbout.dfm, TformShowBitmap.dfm), the icons (leafsaver.ico, 101.ico … 105.ico) and a
+// TfrmAbout.dfm, TformShowBitmap.dfm) and the starter's (TfrmStartScreensaver.dfm,
+// TfrmSettings.dfm), the icons (leafsaver.ico, 101.ico … 105.ico) and a
 // contact sheet. The same sources always give the same bytes.
 #include "platform/core/Stream.h"
 #include "platform/forms/stream/FormData.h"
@@ -8,6 +9,7 @@
 #include "sprite/Sprframe.h"
 #include "tools/generate/ContactSheet.h"
 #include "tools/generate/SpriteBlocks.h"
+#include "tools/generate/StarterForms.h"
 #include "tools/generate/StoredForms.h"
 #include "tools/leaves/Leaves.h"
 #include "tools/pictures/AboutPicture.h"
@@ -16,6 +18,7 @@
 #include "tools/pictures/LogoShapes.h"
 #include "tools/pictures/Logos.h"
 #include "tools/pictures/Masks.h"
+#include "tools/pictures/MonitorIcon.h"
 #include "tools/pictures/ProgramIcon.h"
 #include "tools/pictures/Texture.h"
 
@@ -153,6 +156,14 @@ void Generate(const std::filesystem::path& dir, const std::string& sheetPath)
             sheet.Icons.push_back({ id + (version == &i16 ? " 16" : " 256"), std::move(shown) });
         }
     }
+
+    // The starter's forms, both carrying the monitor icon drawn at 32 and 16 pixels.
+    std::vector<TRgbImage> monitor { DrawMonitorIcon(32), DrawMonitorIcon(16) };
+    const std::vector<uint8_t> monitorIco = WriteIcoFile16(monitor);
+    WriteFile(dir / "TfrmStartScreensaver.dfm", FormBytes(BuildStarterMainForm(monitorIco)));
+    WriteFile(dir / "TfrmSettings.dfm", FormBytes(BuildSettingsForm(monitorIco)));
+    for (const TRgbImage& m : monitor)
+        sheet.Icons.push_back({ "monitor " + std::to_string(m.Width), m });
     WriteContactSheet(sheet, sheetPath);
 }
 

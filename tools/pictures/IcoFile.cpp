@@ -101,6 +101,48 @@ TRgbImage OpaqueCopy(const TRgbImage& icon)
     return copy;
 }
 
+// One image of an icon file: its size (square), colour count as the directory gives it (0 for
+// 256), bits per pixel and DIB bytes.
+struct TIcoEntry {
+    int Size;
+    int Colours;
+    int Bits;
+    std::vector<uint8_t> Image;
+};
+
+// The icon file: the directory, then every image in order.
+std::vector<uint8_t> IcoDirectory(const std::vector<TIcoEntry>& entries)
+{
+    std::vector<uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, uint16_t(entries.size()));
+    uint32_t offset = uint32_t(6 + 16 * entries.size());
+    for (const TIcoEntry& e : entries) {
+        out.push_back(uint8_t(e.Size));
+        out.push_back(uint8_t(e.Size));
+        out.push_back(uint8_t(e.Colours));
+        out.push_back(0);
+        Put16(out, 1);
+        Put16(out, uint16_t(e.Bits));
+        Put32(out, uint32_t(e.Image.size()));
+        Put32(out, offset);
+        offset += uint32_t(e.Image.size());
+    }
+    for (const TIcoEntry& e : entries)
+        out.insert(out.end(), e.Image.begin(), e.Image.end());
+    return out;
+}
+
+// One byte per pixel, 1 where the pixel is transparent.
+std::vector<uint8_t> Transparency(const TRgbImage& icon)
+{
+    std::vector<uint8_t> transparent(icon.Pixels.size());
+    for (size_t i = 0; i < icon.Pixels.size(); ++i)
+        transparent[i] = Opaque(icon.Pixels[i]) ? 0 : 1;
+    return transparent;
+}
+
 } // namespace
 
 // The 16-colour version error-diffuses (Floyd-Steinberg, serpentine) the colours that lie far
@@ -170,10 +212,7 @@ TIndexedImage ReduceIcon256(const TRgbImage& icon)
 
 std::vector<uint8_t> WriteIcoFile(const TRgbImage& icon)
 {
-    std::vector<uint8_t> transparent(icon.Pixels.size());
-    for (size_t i = 0; i < icon.Pixels.size(); ++i)
-        transparent[i] = Opaque(icon.Pixels[i]) ? 0 : 1;
-    return WriteIcoFile(ReduceIcon16(icon), ReduceIcon256(icon), transparent);
+    return WriteIcoFile(ReduceIcon16(icon), ReduceIcon256(icon), Transparency(icon));
 }
 
 std::vector<uint8_t> WriteIcoFile(
@@ -184,27 +223,16 @@ std::vector<uint8_t> WriteIcoFile(
             throw std::invalid_argument("icons are 32 x 32");
     if (transparent.size() != 32 * 32)
         throw std::invalid_argument("icon transparency must have 32 x 32 entries");
-    std::vector<uint8_t> first = IconImage(image16, transparent, 4);
-    std::vector<uint8_t> second = IconImage(image256, transparent, 8);
-    std::vector<uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, 2);
-    uint32_t offset = 6 + 2 * 16;
-    auto entry = [&](const std::vector<uint8_t>& image, int colours, int bits) {
-        out.push_back(32);
-        out.push_back(32);
-        out.push_back(uint8_t(colours));
-        out.push_back(0);
-        Put16(out, 1);
-        Put16(out, uint16_t(bits));
-        Put32(out, uint32_t(image.size()));
-        Put32(out, offset);
-        offset += uint32_t(image.size());
-    };
-    entry(first, 16, 4);
-    entry(second, 0, 8);
-    out.insert(out.end(), first.begin(), first.end());
-    out.insert(out.end(), second.begin(), second.end());
-    return out;
+    return IcoDirectory({ { 32, 16, 4, IconImage(image16, transparent, 4) }, { 32, 0, 8, IconImage(image256, transparent, 8) } });
+}
+
+std::vector<uint8_t> WriteIcoFile16(const std::vector<TRgbImage>& sizes)
+{
+    std::vector<TIcoEntry> entries;
+    for (const TRgbImage& icon : sizes) {
+        if (icon.Width != icon.Height || icon.Width <= 0 || icon.Width > 255)
+            throw std::invalid_argument("icon images are square and at most 255 pixels");
+        entries.push_back({ icon.Width, 16, 4, IconImage(ReduceIcon16(icon), Transparency(icon), 4) });
+    }
+    return IcoDirectory(entries);
 }

@@ -19,6 +19,10 @@ std::vector<uint8_t> WriteIcoFile(const TRgbImage& icon);
 std::vector<uint8_t> WriteIcoFile(
     const TIndexedImage& image16, const TIndexedImage& image256, const std::vector<uint8_t>& transparent);
 
+// A file of 16-colour images only (the standard palette), one per picture, in the order given:
+// a 32 × 32 and a 16 × 16 drawing of the same icon, say. Pictures are square.
+std::vector<uint8_t> WriteIcoFile16(const std::vector<TRgbImage>& sizes);
+
 // The two reduced versions, for inspection: index images with their palettes.
 TIndexedImage ReduceIcon16(const TRgbImage& icon);
 TIndexedImage ReduceIcon256(const TRgbImage& icon);
