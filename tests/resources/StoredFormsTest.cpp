@@ -160,3 +160,81 @@ TEST(StoredForms, BitmapViewerDialog)
             "Font.Charset = DEFAULT_CHARSET", "Font.Color = clBlack", "Font.Height = -11",
             "Font.Name = 'MS Sans Serif'", "Font.Style = []", "ParentFont = False" }));
 }
+
+TEST(StoredForms, StarterMainFormIconBeforeTipAndADisabledTimer)
+{
+    TFormObject form = LoadStoredForm("TfrmStartScreensaver.dfm");
+    EXPECT_EQ(form.ClassName, "TfrmStartScreensaver");
+    EXPECT_EQ(ChildList(form), (Lines { "niStartScreensaver: TNotifyIcon", "timerStart: TTimer" }));
+    // The picture is read before the tip, whose setter puts the icon into the tray.
+    EXPECT_EQ(Listing(Child(form, "niStartScreensaver")),
+        (Lines { "Icon.Data = {binary}", "Tip = 'Screensaver Starter'", "OnRMouseUp = niStartScreensaverRMouseUp",
+            "OnLMouseDblClk = niStartScreensaverLMouseDblClk", "OnMenuClick = niStartScreensaverMenuClick" }));
+    EXPECT_EQ(Listing(Child(form, "timerStart")),
+        (Lines { "Enabled = False", "Interval = 300", "OnTimer = timerStartTimer" }));
+}
+
+TEST(StoredForms, StarterIconIsAMonitorAt32And16PixelsIn16Colours)
+{
+    for (const char* file : { "TfrmStartScreensaver.dfm", "TfrmSettings.dfm" }) {
+        TFormObject form = LoadStoredForm(file);
+        const TFormObject& holder = form.Name == "frmSettings" ? form : Child(form, "niStartScreensaver");
+        const std::vector<uint8_t>& ico = BinaryProperty(holder, "Icon.Data");
+        ASSERT_GE(ico.size(), 6u + 2 * 16) << file;
+        EXPECT_EQ(ico[4], 2) << "two images";
+        const int sizes[] = { 32, 16 };
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t* entry = &ico[6 + 16 * i];
+            EXPECT_EQ(entry[0], sizes[i]) << file;
+            EXPECT_EQ(entry[1], sizes[i]) << file;
+            EXPECT_EQ(entry[2], 16) << "sixteen colours";
+            EXPECT_EQ(entry[6], 4) << "four bits per pixel";
+        }
+    }
+    EXPECT_EQ(BinaryProperty(LoadStoredForm("TfrmSettings.dfm"), "Icon.Data"),
+        BinaryProperty(Child(LoadStoredForm("TfrmStartScreensaver.dfm"), "niStartScreensaver"), "Icon.Data"));
+}
+
+TEST(StoredForms, SettingsDialogLayout)
+{
+    TFormObject form = LoadStoredForm("TfrmSettings.dfm");
+    const Lines formLines = Listing(form);
+    for (const char* line : { "BorderIcons = []", "BorderStyle = bsDialog", "Caption = 'Screensaver Starter Settings'",
+             "ClientHeight = 193", "ClientWidth = 321", "Font.Height = -11", "Font.Name = 'MS Sans Serif'",
+             "OnCreate = FormCreate", "OnShow = FormShow" })
+        EXPECT_NE(std::find(formLines.begin(), formLines.end(), line), formLines.end()) << line;
+    EXPECT_EQ(ChildList(form),
+        (Lines { "panelStart: TPanel", "panelNever: TPanel", "panelHotkey: TPanel", "butOK: TButton",
+            "butCancel: TButton", "butExit: TButton" }));
+    EXPECT_EQ(ChildList(Child(form, "panelStart")),
+        (Lines { "Bevel5: TBevel", "Bevel6: TBevel", "Bevel7: TBevel", "Bevel8: TBevel", "Label2: TLabel",
+            "Label3: TLabel", "radioStart1: TRadioButton", "radioStart2: TRadioButton", "radioStart3: TRadioButton",
+            "radioStart4: TRadioButton", "txtTime: TZIntEdit" }));
+    EXPECT_EQ(Listing(Child(form, "panelNever")),
+        (Lines { "Left = 168", "Top = 8", "Width = 145", "Height = 97", "Caption = 'Never Start Corner'",
+            "TabOrder = 1" }));
+    // Corners 1..4 at the panel's corners, tab order 0, 2, 1, 3, one selected in each group.
+    EXPECT_EQ(Listing(Child(form, "radioNever4")),
+        (Lines { "Left = 124", "Top = 76", "Width = 15", "Height = 15", "Checked = True", "TabOrder = 3",
+            "TabStop = True", "OnClick = radio4Click" }));
+    EXPECT_EQ(Listing(Child(form, "radioStart2")),
+        (Lines { "Left = 124", "Top = 8", "Width = 15", "Height = 15", "TabOrder = 2", "TabStop = False",
+            "OnClick = radio2Click" }));
+    EXPECT_EQ(Listing(Child(form, "txtTime")),
+        (Lines { "Left = 88", "Top = 54", "Width = 33", "Height = 21", "Alignment = taRightJustify",
+            "Font.Charset = DEFAULT_CHARSET", "Font.Color = clWindowText", "Font.Height = -11",
+            "Font.Name = 'Ms Sans Serif'", "Font.Style = []", "Minimum = -1000", "Maximum = 9999",
+            "ParentFont = False", "TabOrder = 4", "Value = 1000" }));
+    EXPECT_EQ(Listing(Child(form, "butExit")),
+        (Lines { "Left = 240", "Top = 160", "Width = 73", "Height = 25", "Caption = 'E&xit'", "ModalResult = 3",
+            "TabOrder = 5", "OnClick = butExitClick" }));
+    EXPECT_EQ(Listing(Child(form, "butOK")),
+        (Lines { "Left = 80", "Top = 160", "Width = 73", "Height = 25", "Caption = 'OK'", "Default = True",
+            "ModalResult = 1", "TabOrder = 3", "OnClick = butOKClick" }));
+    const TFormProperty* items = Child(form, "comboHotkey").Find("Items.Strings");
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->Value.List.size(), 26u);
+    EXPECT_EQ(items->Value.List.front().Text, "A");
+    EXPECT_EQ(items->Value.List.back().Text, "Z");
+    EXPECT_EQ(Child(form, "comboHotkey").Find("ItemIndex"), nullptr) << "no letter selected in the resource";
+}
