@@ -106,6 +106,12 @@ public:
     // window and holds off its own saver. A backend without such a display does nothing.
     virtual void SetScreenSaverRunning(bool running) { }
 
+    // An open popup menu takes every key and pointer event of the display until released;
+    // false when the display refuses (another program holds them). A backend without other
+    // programs has nothing to do.
+    virtual bool GrabPopupInput(HWND window) { return true; }
+    virtual void ReleasePopupInput() { }
+
     virtual void Beep(UINT type) = 0;
     // Shows a message box owned by owner and returns the button the user chose (IDOK ...).
     virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;

@@ -1,6 +1,7 @@
-// Input from the backend turned into messages: keys to the focus window (or the active
-// window), mouse messages in client coordinates to the capture window or the window under
-// the pointer, with double-clicks for classes that ask for them.
+// Input from the backend turned into messages: keys to an open menu, else the focus window
+// (or the active window), mouse messages in client coordinates to an open menu, else the
+// capture window or the window under the pointer, with double-clicks for classes that ask
+// for them.
 #include "platform/ui/BackendEvents.h"
 #include "platform/ui/WindowState.h"
 
@@ -56,7 +57,7 @@ void BackendKey(WORD virtualKey, bool down, uint32_t ch)
     auto& s = WS();
     bool wasDown = s.AsyncKeys[virtualKey & 0xFF];
     s.AsyncKeys[virtualKey & 0xFF] = down;
-    HWND target = s.Focus ? s.Focus : s.Active;
+    HWND target = s.InputGrab ? s.InputGrab : s.Focus ? s.Focus : s.Active;
     if (!target || !AcceptsInput(GetAncestorTopLevel(target))) {
         s.Keys[virtualKey & 0xFF] = down;
         return;
@@ -82,7 +83,7 @@ void BackendMouse(TMouseAction action, TMouseKey key, TPoint screen)
         s.AsyncKeys[vk] = true;
     else if (action == TMouseAction::Up)
         s.AsyncKeys[vk] = false;
-    HWND target = s.Capture ? s.Capture : WindowFromPoint(screen);
+    HWND target = s.InputGrab ? s.InputGrab : s.Capture ? s.Capture : WindowFromPoint(screen);
     if (!target || !AcceptsInput(target)) {
         s.Keys[vk] = s.AsyncKeys[vk];
         return;
@@ -164,6 +165,8 @@ void ForgetWindowInInput(HWND window)
         s.Active = 0;
     if (s.Capture == window)
         s.Capture = 0;
+    if (s.InputGrab == window)
+        s.InputGrab = 0;
     if (s.LastDownWindow == window)
         s.LastDownWindow = 0;
 }

@@ -213,3 +213,12 @@ constexpr UINT NIF_TIP = 0x00000004;
 
 // Owner-drawn items (CtlType of MEASUREITEMSTRUCT and DRAWITEMSTRUCT)
 constexpr UINT ODT_MENU = 1;
+
+// Popup menus: AppendMenuA flags and TrackPopupMenu flags
+constexpr UINT MF_STRING = 0x00000000;
+constexpr UINT MF_GRAYED = 0x00000001;
+constexpr UINT MF_DISABLED = 0x00000002;
+constexpr UINT MF_SEPARATOR = 0x00000800;
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_RETURNCMD = 0x0100;

@@ -20,6 +20,7 @@ using UINT_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
 using ATOM = uint16_t;
 using HCURSOR = intptr_t; // a cursor identifier (IDC_*), 0 = the none cursor
+using HMENU = uintptr_t; // a popup menu (platform/ui/Menus.h), 0 = none
 
 class TCanvas;
 using HDC = TCanvas*;

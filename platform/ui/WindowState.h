@@ -49,6 +49,17 @@ struct TTimerRecord {
     TIMERPROC Callback;
 };
 
+// A popup menu's items (platform/ui/Menus.h).
+struct TMenuItemRecord {
+    UINT Flags = 0;
+    UINT_PTR Id = 0;
+    std::string Text;
+};
+struct TMenuRecord {
+    std::vector<TMenuItemRecord> Items;
+    int Default = -1; // item index
+};
+
 // A handed-out DC: its canvas and, for the screen, the captured picture it draws on.
 struct TDeviceContext {
     std::unique_ptr<TCanvas> Canvas;
@@ -72,6 +83,9 @@ struct TWindowSystemState {
     HWND Focus = 0;
     HWND Active = 0;
     HWND Capture = 0;
+    // An open popup menu's window: it takes every key and mouse message, before capture and
+    // focus.
+    HWND InputGrab = 0;
     int CursorCount = 0;
     HCURSOR Cursor = IDC_ARROW;
     std::array<bool, 256> Keys {}; // as of the message being handled (GetKeyState)
@@ -84,6 +98,8 @@ struct TWindowSystemState {
     TPoint LastDownPos;
     UINT LastDownMessage = 0;
     HWND LastDownWindow = 0;
+    std::map<HMENU, TMenuRecord> Menus;
+    HMENU NextMenu = 0x40000000;
 };
 
 constexpr HWND DesktopHandle = 1;
@@ -106,3 +122,5 @@ bool NextTimerMessage(MSG& msg, HWND filter, bool remove);
 std::optional<uint32_t> EarliestTimerDue();
 void ForgetWindowInInput(HWND window);
 void ResetWindowSystemState();
+// Dismisses the open popup menu if it shows this (destroyed) menu.
+void EndMenuIfOpen(HMENU menu);

@@ -38,7 +38,8 @@ void ResetWindowSystemState()
     s.Registered.clear();
     s.QuitPending = false;
     s.QuitCode = 0;
-    s.Focus = s.Active = s.Capture = 0;
+    s.Focus = s.Active = s.Capture = s.InputGrab = 0;
+    s.Menus.clear();
     s.CursorCount = 0;
     s.Cursor = IDC_ARROW;
     s.Keys = {};
