@@ -1,0 +1,165 @@
+// The starter's main window on the headless screen: the start-corner countdown, the hot key,
+// the never-corner answer and the command line it starts.
+#include "tests/starter/StarterFixture.h"
+
+namespace {
+
+constexpr WPARAM VkControl = 17, VkMenu = 18;
+constexpr LPARAM AltHeld = 0x20000000;
+
+TEST_F(StarterTest, StartsAsAHiddenWindowFoundByClassAndTitle)
+{
+    EXPECT_EQ(Application->Title, "HotSaver");
+    EXPECT_EQ(FindWindow(StarterClassName, StarterWindowName), MainWindow());
+    EXPECT_TRUE(StarterAlreadyRunning());
+    EXPECT_FALSE(IsWindowVisible(MainWindow()));
+    EXPECT_FALSE(frmSettings->Visible());
+    EXPECT_FALSE(frmStartScreensaver->timerStart->Enabled());
+    EXPECT_EQ(frmStartScreensaver->timerStart->Interval(), 300u);
+    // The tray icon went into the notification area with its tip while the form was read.
+    const THeadlessTrayEntry* entry = Screen->FindTrayEntry(frmStartScreensaver->niStartScreensaver->WindowHandle(), 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Tip, "Screensaver Starter");
+}
+
+TEST_F(StarterTest, PointerRestingInTheStartCornerStartsTheSaverAtTheCentre)
+{
+    MoveTo(1, 1);
+    Screen->Advance(299);
+    EXPECT_TRUE(Started.empty());
+    Screen->Advance(1);
+    ASSERT_EQ(Started, std::vector<std::string> { "/opt/leaves/leafsaver /s" });
+    EXPECT_EQ(Cursor().X, 320);
+    EXPECT_EQ(Cursor().Y, 240);
+    EXPECT_FALSE(frmStartScreensaver->timerStart->Enabled());
+}
+
+TEST_F(StarterTest, EveryMovementInsideTheCornerRestartsTheCount)
+{
+    MoveTo(0, 0);
+    Screen->Advance(200);
+    MoveTo(1, 0);
+    Screen->Advance(200);
+    MoveTo(0, 1);
+    Screen->Advance(299);
+    EXPECT_TRUE(Started.empty());
+    Screen->Advance(1);
+    EXPECT_EQ(Started.size(), 1u);
+}
+
+TEST_F(StarterTest, MovementOutsideTheCornerStopsTheCount)
+{
+    MoveTo(1, 1);
+    Screen->Advance(200);
+    MoveTo(2, 1); // one pixel past the 2 × 2 corner
+    Screen->Advance(1000);
+    EXPECT_TRUE(Started.empty());
+    EXPECT_FALSE(frmStartScreensaver->timerStart->Enabled());
+}
+
+TEST_F(StarterTest, BuiltInSettingsHoldUntilTheDialogIsFirstShown)
+{
+    Windows.Write("win.ini", "[HotSaver]\nStartCorner=4\nElapse=2000\nHotkey=Q\n");
+    MoveTo(0, 0);
+    Screen->Advance(300);
+    EXPECT_EQ(Started.size(), 1u);
+}
+
+struct THotkeyCase {
+    const char* Name;
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> Reports;
+    bool Starts;
+};
+
+class HotkeyTest : public StarterTest, public ::testing::WithParamInterface<THotkeyCase> { };
+
+TEST_P(HotkeyTest, LetterReleasedWithCtrlAndAltHeld)
+{
+    SetCursorPos(100, 200);
+    for (auto [message, key, flags] : GetParam().Reports)
+        Report(message, key, flags);
+    EXPECT_EQ(Started.size(), GetParam().Starts ? 1u : 0u);
+    // The hot key leaves the pointer where it is.
+    EXPECT_EQ(Cursor().X, 100);
+    EXPECT_EQ(Cursor().Y, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, HotkeyTest,
+    ::testing::Values(
+        THotkeyCase { "CtrlAltS",
+            { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYDOWN, VkMenu, 0 }, { WM_HOOKKEYDOWN, 'S', 0 },
+                { WM_HOOKKEYUP, 'S', AltHeld | 0xC0000001 } },
+            true },
+        THotkeyCase { "OnlyTheLowWordOfTheKeyCounts",
+            { { WM_HOOKKEYDOWN, 0x10000 | VkControl, 0 }, { WM_HOOKKEYUP, 0x70000 | 'S', AltHeld } }, true },
+        THotkeyCase { "CtrlReleasedFirst",
+            { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYUP, VkControl, AltHeld }, { WM_HOOKKEYUP, 'S', AltHeld } },
+            false },
+        THotkeyCase { "NoAlt", { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYUP, 'S', 0 } }, false },
+        THotkeyCase { "NoCtrl", { { WM_HOOKKEYUP, 'S', AltHeld } }, false },
+        THotkeyCase { "OtherLetter", { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYUP, 'Q', AltHeld } }, false },
+        THotkeyCase { "LowerCaseCodeIsNotTheLetterKey",
+            { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYUP, 's', AltHeld } }, false }),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(StarterTest, HotKeyStartsTheSaverWithTheCountdownStopped)
+{
+    MoveTo(0, 0);
+    Report(WM_HOOKKEYDOWN, VkControl);
+    Report(WM_HOOKKEYUP, 'S', AltHeld);
+    EXPECT_EQ(Started.size(), 1u);
+    EXPECT_FALSE(frmStartScreensaver->timerStart->Enabled());
+    Screen->Advance(1000);
+    EXPECT_EQ(Started.size(), 1u);
+}
+
+struct TCornerPoint {
+    int X, Y;
+    LRESULT Answer;
+};
+
+class NeverCornerTest : public StarterTest, public ::testing::WithParamInterface<TCornerPoint> { };
+
+TEST_P(NeverCornerTest, AnswersOneOnlyInsideTheTwoByTwoCorner)
+{
+    SetCursorPos(GetParam().X, GetParam().Y);
+    EXPECT_EQ(SendMessage(MainWindow(), WM_NEVERCORNERQUERY, 0, 0), GetParam().Answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(BottomRightOf640x480, NeverCornerTest,
+    ::testing::Values(TCornerPoint { 638, 478, 1 }, TCornerPoint { 639, 479, 1 }, TCornerPoint { 638, 479, 1 },
+        TCornerPoint { 637, 478, 0 }, TCornerPoint { 638, 477, 0 }, TCornerPoint { 0, 0, 0 },
+        TCornerPoint { 320, 240, 0 }));
+
+TEST_F(StarterTest, NoScreensaverConfiguredStartsTheSwitchAlone)
+{
+    Windows.Write("system.ini", "[boot]\nshell=nothing\n");
+    Report(WM_HOOKKEYDOWN, VkControl);
+    Report(WM_HOOKKEYUP, 'S', AltHeld);
+    EXPECT_EQ(Started, std::vector<std::string> { " /s" });
+}
+
+TEST_F(StarterTest, TheConfiguredSaverIsReadBeforeEachStart)
+{
+    Report(WM_HOOKKEYDOWN, VkControl);
+    Report(WM_HOOKKEYUP, 'S', AltHeld);
+    Windows.Write("system.ini", "[boot]\nSCRNSAVE.EXE=/opt/other/run\n");
+    Report(WM_HOOKKEYUP, 'S', AltHeld);
+    EXPECT_EQ(Started, (std::vector<std::string> { "/opt/leaves/leafsaver /s", "/opt/other/run /s" }));
+}
+
+TEST_F(StarterTest, HookIsInstalledOnCreationAndRemovedOnDestruction)
+{
+    ResetApplication();
+    std::vector<std::string> calls;
+    StarterHook = { [&] { calls.push_back("install"); }, [&] { calls.push_back("remove"); } };
+    CreateStarterForms();
+    EXPECT_EQ(calls, std::vector<std::string> { "install" });
+    HWND icon = frmStartScreensaver->niStartScreensaver->WindowHandle();
+    ResetApplication();
+    StarterHook = {};
+    EXPECT_EQ(calls, (std::vector<std::string> { "install", "remove" }));
+    EXPECT_EQ(Screen->FindTrayEntry(icon, 0), nullptr);
+}
+
+} // namespace

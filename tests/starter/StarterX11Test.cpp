@@ -1,0 +1,367 @@
+// The saverstarter program on a private Xvfb with a real tray host (trayer, and tint2), the
+// real CornerHook and the real leafsaver: the start corner, the hot key and the never corner
+// driven through XTest; the tray menu opened with a right click on the docked icon, Settings
+// and Exit chosen from it; a second starter refused. Screenshots of the menu and the settings
+// dialog are written to the build folder for a person to look at.
+#include "XvfbServer.h"
+
+// GoogleTest before Xlib, whose None macro would break it.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct TScreenPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+// A tray host, started with the test's folder for its files; tint2 waits for a window manager
+// before it shows its panel.
+struct TTrayHost {
+    const char* Name;
+    bool WindowManager;
+    std::vector<std::string> Command;
+};
+
+class StarterOnX11 : public testing::TestWithParam<TTrayHost> {
+protected:
+    void SetUp() override
+    {
+        Server = std::make_unique<TXvfbServer>(640, 480);
+        Dpy = XOpenDisplay(Server->Name().c_str());
+        ASSERT_NE(Dpy, nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+
+        char pattern[] = "/tmp/starterx11.XXXXXX";
+        Dir = mkdtemp(pattern);
+        // The configured screensaver: the real leafsaver behind a script that records each
+        // start with its arguments and how it ended.
+        const std::string wrapper = Dir + "/saver.sh";
+        std::ofstream(wrapper) << "#!/bin/sh\necho \"start $*\" >> '" << Dir << "/log'\n'" << LEAF_LEAFSAVER
+                               << "' \"$@\"\necho \"exit $?\" >> '" << Dir << "/log'\n";
+        std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+        std::ofstream(Dir + "/system.ini") << "[boot]\nSCRNSAVE.EXE=" << wrapper << "\n";
+        setenv("LEAFSAVER_WINDIR", Dir.c_str(), 1);
+        setenv("HOME", Dir.c_str(), 1);
+
+        // tint2's panel: at the bottom, 32 pixels high, the tray alone.
+        std::ofstream(Dir + "/tint2rc") << "panel_items = S\npanel_size = 100% 32\n"
+                                           "panel_position = bottom center horizontal\nsystray_icon_size = 32\n";
+        if (GetParam().WindowManager)
+            Server->StartWindowManager();
+        std::vector<std::string> command = GetParam().Command;
+        for (std::string& word : command)
+            if (word.rfind("@DIR@", 0) == 0)
+                word = Dir + word.substr(5);
+        Tray = Server->Spawn(command);
+        Atom selection = XInternAtom(Dpy, "_NET_SYSTEM_TRAY_S0", False);
+        ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(Dpy, selection) != 0; })) << "no tray host";
+        Starter = Server->Spawn({ LEAF_SAVERSTARTER });
+        ASSERT_TRUE(WaitFor([&] { return (Icon = Viewable("Screensaver Starter")) != 0; })) << "the icon never docked";
+        ASSERT_TRUE(WaitFor([&] { return StarterWindow() != 0; }));
+        // The hook reports once its thread has found the window; give it a moment.
+        std::this_thread::sleep_for(300ms);
+    }
+    void TearDown() override
+    {
+        if (Starter > 0)
+            EndProcess(Starter);
+        if (Tray > 0)
+            EndProcess(Tray);
+        XCloseDisplay(Dpy);
+        Server.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(Dir, ignored);
+        unsetenv("LEAFSAVER_WINDIR");
+    }
+
+    Window Root() const { return DefaultRootWindow(Dpy); }
+
+    std::vector<Window> Children(Window parent)
+    {
+        Window root = 0, up = 0, *list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> out;
+        if (XQueryTree(Dpy, parent, &root, &up, &list, &count)) {
+            out.assign(list, list + count);
+            XFree(list);
+        }
+        return out;
+    }
+    std::string Name(Window w)
+    {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(Dpy, w, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+    // A shown window of that title at any depth, or 0.
+    Window Viewable(const std::string& title, Window below = 0)
+    {
+        for (Window w : Children(below ? below : Root())) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(Dpy, w, &a) || a.map_state != IsViewable)
+                continue;
+            if (Name(w) == title)
+                return w;
+            if (Window inside = Viewable(title, w))
+                return inside;
+        }
+        return 0;
+    }
+    // A top-level window of that class (and title, when given), mapped or not, or 0.
+    Window WindowOfClass(const std::string& className, const char* title = nullptr, bool viewable = false)
+    {
+        for (Window w : Children(Root())) {
+            XClassHint hint {};
+            if (!XGetClassHint(Dpy, w, &hint))
+                continue;
+            bool match = std::string(hint.res_class) == className && (!title || Name(w) == title);
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            XWindowAttributes a;
+            if (match && viewable && !(XGetWindowAttributes(Dpy, w, &a) && a.map_state == IsViewable))
+                match = false;
+            if (match)
+                return w;
+        }
+        return 0;
+    }
+    // The starter's main window, mapped or not.
+    Window StarterWindow() { return WindowOfClass("TfrmStartScreensaver", "StartScreensaver"); }
+    // The open popup menu: a shown top-level window of the menu class.
+    Window MenuWindow() { return WindowOfClass("#32768", nullptr, true); }
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    // Pointer moves as a mouse makes them (XTest motion, which the hook sees as raw motion).
+    void MoveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(Dpy, -1, x, y, 0);
+        XSync(Dpy, False);
+    }
+    TScreenPoint Pointer()
+    {
+        Window root = 0, child = 0;
+        int x = 0, y = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(Dpy, Root(), &root, &child, &x, &y, &wx, &wy, &mask);
+        return { x, y };
+    }
+    void Key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(Dpy, XKeysymToKeycode(Dpy, sym), down, 0);
+        XSync(Dpy, False);
+    }
+    void Tap(KeySym sym)
+    {
+        Key(sym, true);
+        Key(sym, false);
+    }
+    void HotKey()
+    {
+        Key(XK_Control_L, true);
+        Key(XK_Alt_L, true);
+        Tap(XK_s);
+        Key(XK_Alt_L, false);
+        Key(XK_Control_L, false);
+    }
+    // A click as a person makes it: the pointer arrives, then the button goes down and up.
+    void ClickAt(int x, int y, unsigned button)
+    {
+        MoveTo(x, y);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(Dpy, button, True, 0);
+        XTestFakeButtonEvent(Dpy, button, False, 0);
+        XSync(Dpy, False);
+    }
+    // The centre of a window on the screen.
+    TScreenPoint Centre(Window w)
+    {
+        XWindowAttributes a {};
+        XGetWindowAttributes(Dpy, w, &a);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(Dpy, w, Root(), a.width / 2, a.height / 2, &x, &y, &child);
+        return { x, y };
+    }
+    // Where a window's top-left corner lies on the screen.
+    TScreenPoint Origin(Window w)
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(Dpy, w, Root(), 0, 0, &x, &y, &child);
+        return { x, y };
+    }
+    std::string Log() { return ReadFile(Dir + "/log"); }
+
+    // Waits for the scene, checks where the pointer is, then ends it with a key.
+    void ExpectSceneThenEndIt(int pointerX, int pointerY)
+    {
+        ASSERT_TRUE(WaitFor([&] { return Viewable("Tarnwick Autumn") != 0; })) << "no scene; log: " << Log();
+        TScreenPoint p = Pointer();
+        EXPECT_EQ(p.X, pointerX);
+        EXPECT_EQ(p.Y, pointerY);
+        // Keys end the scene once it has the keyboard; repeat until it has gone.
+        EXPECT_TRUE(WaitFor([&] {
+            Tap(XK_space);
+            return Log().find("exit 0") != std::string::npos;
+        })) << Log();
+    }
+
+    // A screenshot of the whole screen as a binary PPM in the build folder.
+    void SaveScreen(const std::string& name)
+    {
+        XImage* image = XGetImage(Dpy, Root(), 0, 0, 640, 480, AllPlanes, ZPixmap);
+        if (!image)
+            return;
+        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/starter/" + name + "-" + GetParam().Name + ".ppm";
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6 640 480 255\n");
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    unsigned long p = XGetPixel(image, x, y);
+                    unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
+                    std::fwrite(rgb, 1, 3, f);
+                }
+            std::fclose(f);
+        }
+        XDestroyImage(image);
+    }
+
+    std::unique_ptr<TXvfbServer> Server;
+    Display* Dpy = nullptr;
+    std::string Dir;
+    pid_t Tray = -1;
+    pid_t Starter = -1;
+    Window Icon = 0;
+};
+
+TEST_P(StarterOnX11, PointerRestingInTheStartCornerStartsTheSaverAtTheCentre)
+{
+    MoveTo(200, 200);
+    MoveTo(0, 0);
+    ExpectSceneThenEndIt(320, 240);
+    EXPECT_EQ(Log().rfind("start /s\n", 0), 0u) << Log();
+}
+
+TEST_P(StarterOnX11, HotKeyStartsTheSaverWithThePointerWhereItWas)
+{
+    MoveTo(100, 150);
+    HotKey();
+    ExpectSceneThenEndIt(100, 150);
+}
+
+TEST_P(StarterOnX11, HotKeyInTheNeverCornerStartsTheSaverWhichShowsNothing)
+{
+    MoveTo(300, 300);
+    MoveTo(639, 479);
+    HotKey();
+    ASSERT_TRUE(WaitFor([&] { return Log().find("exit ") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "start /s\nexit 0\n");
+    EXPECT_EQ(Viewable("Tarnwick Autumn"), 0u);
+}
+
+TEST_P(StarterOnX11, TrayMenuOpensSettingsWhichSaveTheCorner)
+{
+    TScreenPoint icon = Centre(Icon);
+    ClickAt(icon.X, icon.Y, 3);
+    Window menu = 0;
+    ASSERT_TRUE(WaitFor([&] { return (menu = MenuWindow()) != 0; })) << "no menu";
+    std::this_thread::sleep_for(200ms);
+    SaveScreen("tray-menu");
+    XWindowAttributes a {};
+    XGetWindowAttributes(Dpy, menu, &a);
+    TScreenPoint origin = Origin(menu);
+    EXPECT_GE(origin.X, 0);
+    EXPECT_GE(origin.Y, 0);
+    EXPECT_LE(origin.X + a.width, 640);
+    EXPECT_LE(origin.Y + a.height, 480);
+
+    // The first item is Settings.
+    ClickAt(origin.X + a.width / 2, origin.Y + 8, 1);
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = Viewable("Screensaver Starter Settings")) != 0; }));
+    EXPECT_EQ(MenuWindow(), 0u);
+    std::this_thread::sleep_for(300ms);
+    SaveScreen("settings");
+
+    // The start corner 2 (top right of the left panel), then OK with Enter.
+    TScreenPoint d = Origin(dialog);
+    ClickAt(d.X + 8 + 124 + 7, d.Y + 8 + 8 + 7, 1);
+    Tap(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return Viewable("Screensaver Starter Settings") == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(Dir + "/win.ini").find("StartCorner=2") != std::string::npos; }))
+        << ReadFile(Dir + "/win.ini");
+    EXPECT_NE(ReadFile(Dir + "/win.ini").find("NeverCorner=4"), std::string::npos);
+
+    // The new corner is live at once.
+    MoveTo(300, 10);
+    MoveTo(639, 0);
+    ExpectSceneThenEndIt(320, 240);
+}
+
+TEST_P(StarterOnX11, ExitFromTheMenuEndsTheStarterAndTheIconLeaves)
+{
+    TScreenPoint icon = Centre(Icon);
+    ClickAt(icon.X, icon.Y, 3);
+    ASSERT_TRUE(WaitFor([&] { return MenuWindow() != 0; })) << "no menu";
+    Tap(XK_x);
+    EXPECT_EQ(Server->Wait(Starter, 10000), 0);
+    Starter = -1;
+    EXPECT_TRUE(WaitFor([&] { return Viewable("Screensaver Starter") == 0; }));
+    EXPECT_EQ(StarterWindow(), 0u);
+}
+
+TEST_P(StarterOnX11, ASecondStarterEndsAtOnce)
+{
+    pid_t second = Server->Spawn({ LEAF_SAVERSTARTER });
+    EXPECT_EQ(Server->Wait(second, 10000), 0);
+    EXPECT_EQ(Server->Poll(Starter), -1) << "the first one still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayHosts, StarterOnX11,
+    testing::Values(TTrayHost { "trayer", false,
+                        { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "60",
+                            "--heighttype", "pixel", "--height", "24", "--SetDockType", "false",
+                            "--SetPartialStrut", "false" } },
+        TTrayHost { "tint2", true, { "tint2", "-c", "@DIR@/tint2rc" } }),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+} // namespace
