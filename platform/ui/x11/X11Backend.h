@@ -55,6 +55,10 @@ public:
     void ProcessPendingEvents();
 
     // TWindowBackend
+    // An open menu's window holds the pointer and keyboard grabs (X11PopupGrab.h); the
+    // screensaver's grabs come back when it lets go.
+    bool GrabPopupInput(HWND window) override;
+    void ReleasePopupInput() override;
     void CreateNativeWindow(HWND window, const TNativeWindowInfo& info) override;
     void DestroyNativeWindow(HWND window) override;
     void ShowNativeWindow(HWND window, bool visible) override;
