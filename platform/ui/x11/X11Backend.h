@@ -18,6 +18,8 @@
 //   and registered ones (0xC000 to 0xFFFF), never the system's own (input, paint, close).
 // - A send to another program that does not answer within TX11Messenger::DefaultTimeout
 //   returns 0, as a send to a window that no longer exists does.
+// - An open popup menu holds the pointer and keyboard grabs with owner events off
+//   (GrabPopupInput), so a press on any other window reaches the menu and closes it.
 // - While the screensaver runs (SetScreenSaverRunning) the window shown full screen holds the
 //   keyboard and pointer grabs, taken after it is mapped, and the server's saver is suspended.
 #pragma once
