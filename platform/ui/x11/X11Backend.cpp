@@ -10,6 +10,7 @@
 #include "platform/ui/x11/X11Grabs.h"
 #include "platform/ui/x11/X11Keys.h"
 #include "platform/ui/x11/X11MessageBox.h"
+#include "platform/ui/x11/X11PopupGrab.h"
 
 #include <X11/XKBlib.h>
 #include <X11/cursorfont.h>
@@ -691,4 +692,18 @@ void TX11Backend::SetScreenSaverRunning(bool running)
         UngrabInput(*FDisplay);
         FGrabbedKeyboard = FGrabbedPointer = false;
     }
+}
+
+bool TX11Backend::GrabPopupInput(HWND window)
+{
+    const TNative* native = Find(window);
+    return native && GrabForPopup(*FDisplay, native->XWindow->Id());
+}
+
+void TX11Backend::ReleasePopupInput()
+{
+    UngrabForPopup(*FDisplay);
+    FGrabbedKeyboard = FGrabbedPointer = false;
+    if (FScreenSaverRunning)
+        TakeGrabs();
 }

@@ -18,6 +18,8 @@
 //   and registered ones (0xC000 to 0xFFFF), never the system's own (input, paint, close).
 // - A send to another program that does not answer within TX11Messenger::DefaultTimeout
 //   returns 0, as a send to a window that no longer exists does.
+// - An open popup menu holds the pointer and keyboard grabs with owner events off
+//   (GrabPopupInput), so a press on any other window reaches the menu and closes it.
 // - While the screensaver runs (SetScreenSaverRunning) the window shown full screen holds the
 //   keyboard and pointer grabs, taken after it is mapped, and the server's saver is suspended.
 #pragma once
@@ -55,6 +57,10 @@ public:
     void ProcessPendingEvents();
 
     // TWindowBackend
+    // An open menu's window holds the pointer and keyboard grabs (X11PopupGrab.h); the
+    // screensaver's grabs come back when it lets go.
+    bool GrabPopupInput(HWND window) override;
+    void ReleasePopupInput() override;
     void CreateNativeWindow(HWND window, const TNativeWindowInfo& info) override;
     void DestroyNativeWindow(HWND window) override;
     void ShowNativeWindow(HWND window, bool visible) override;
