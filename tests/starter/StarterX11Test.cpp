@@ -319,6 +319,12 @@ TEST_P(StarterOnX11, TrayMenuOpensSettingsWhichSaveTheCorner)
     Window dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = Viewable("Screensaver Starter Settings")) != 0; }));
     EXPECT_EQ(MenuWindow(), 0u);
+    ASSERT_TRUE(WaitFor([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(Dpy, &focus, &revert);
+        return focus == dialog;
+    })) << "the dialog takes the keyboard";
     std::this_thread::sleep_for(300ms);
     SaveScreen("settings");
 
