@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 TEST_DIR  := build/test
 REL_DIR   := build/release
 FUZZ_DIR  := build/fuzz
+PKG_DIR   := build/package
+PREFIX    ?= /usr/local
 
-.PHONY: all deps build test bench run fuzz clean format resources
+.PHONY: all deps build test bench run fuzz clean format resources install uninstall package
 
 all: build
 
@@ -30,6 +32,24 @@ bench: build
 
 run: build
 	scripts/run-saver $(REL_DIR)
+
+# Installs into PREFIX (and DESTDIR, when set); the PAM service and the autostart entry go to
+# /etc whatever the prefix. uninstall removes what the last install put there.
+install: build
+	cmake --install $(REL_DIR) --prefix $(PREFIX)
+
+uninstall:
+	@test -f $(REL_DIR)/install_manifest.txt || { echo "nothing installed from $(REL_DIR)"; exit 1; }
+	xargs -r -d '\n' rm -f -- < $(REL_DIR)/install_manifest.txt
+
+# The Debian package build/package/leafsaver.deb, checked with lintian.
+$(PKG_DIR)/build.ninja: | deps
+	cmake -S . -B $(PKG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEAF_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+
+package: $(PKG_DIR)/build.ninja
+	cmake --build $(PKG_DIR) -j $(JOBS)
+	cd $(PKG_DIR) && cpack
+	lintian --fail-on error $(PKG_DIR)/leafsaver.deb
 
 # Redraws every picture and rewrites resources/ and docs/contact-sheet.png (output is committed).
 resources: $(REL_DIR)/build.ninja

@@ -4,6 +4,7 @@
 #include "leafsaver/fAbout.h"
 #include "leafsaver/savercmdline.h"
 #include "leafsaver/saverdemo.h"
+#include "leafsaver/saverhelp.h"
 #include "leafsaver/savermain.h"
 #include "leafsaver/saverpassword.h"
 #include "leafsaver/saverpreview.h"
@@ -43,6 +44,8 @@ void RunAbout()
 
 int Main(int argc, char** argv)
 {
+    if (PrintSaverInfo(argc, argv))
+        return 0;
     if (argc == 3 && std::strcmp(argv[1], "--render-demo") == 0)
         return RenderSaverDemo(argv[2]);
 

@@ -1,19 +1,45 @@
-// The saverstarter program: a tray utility on the X display. A second copy ends at once.
-// Exit codes: 0 when the user ended it (or another copy runs), 1 when there is no display.
+// The saverstarter program: a tray utility on the X display. A second copy ends at once. On
+// its first start it records the leafsaver installed beside it as the screensaver.
+// Exit codes: 0 when the user ended it (or another copy runs, or --help / --version), 1 when
+// there is no display, an argument is unknown or the program cannot start.
 #include "cornerhook/CornerHook.h"
 #include "platform/forms/Application.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/x11/X11BackendFactory.h"
 #include "saverstarter/startermain.h"
 
+#include "saverstarter/firststart.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
-int Main()
+constexpr const char* Usage = R"(Usage: saverstarter [--help | --version]
+Starts the configured screensaver when the mouse rests in a screen corner or on Ctrl+Alt+S,
+from an icon in the system tray. Right-click the icon for the settings.
+
+The screensaver is SCRNSAVE.EXE in section [boot] of system.ini, the settings are in win.ini,
+both in $LEAFSAVER_WINDIR, else $XDG_CONFIG_HOME/leafsaver, else ~/.config/leafsaver.
+)";
+
+int Main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("saverstarter %s\n", LEAF_VERSION);
+        return 0;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "saverstarter: unknown argument %s (try --help)\n", argv[1]);
+        return 1;
+    }
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::fprintf(stderr, "saverstarter: no X display (DISPLAY is not set)\n");
@@ -22,6 +48,8 @@ int Main()
     UseWindowBackend(CreateX11Backend());
     if (StarterAlreadyRunning())
         return 0;
+    std::error_code error;
+    RecordSaverIfUnset(InstalledSaverFor(std::filesystem::read_symlink("/proc/self/exe", error).string()));
     StarterHook = { InstallHook, RemoveHook };
     CreateStarterForms();
     Application->Run();
@@ -33,10 +61,10 @@ int Main()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     try {
-        return Main();
+        return Main(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "saverstarter: %s\n", e.what());
         return 1;

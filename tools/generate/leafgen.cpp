@@ -1,8 +1,8 @@
 // leafgen RESOURCEDIR SHEET.png
 // Draws every picture of the leafsaver and writes the stored forms (TfrmMain.dfm,
 // TfrmAbout.dfm, TformShowBitmap.dfm) and the starter's (TfrmStartScreensaver.dfm,
-// TfrmSettings.dfm), the icons (leafsaver.ico, 101.ico … 105.ico) and a
-// contact sheet. The same sources always give the same bytes.
+// TfrmSettings.dfm), the icons (leafsaver.ico, 101.ico … 105.ico), the starter's icon for the
+// desktop's icon theme (icons/saverstarter-SIZE.png) and a contact sheet. The same sources always give the same bytes.
 #include "platform/core/Stream.h"
 #include "platform/forms/stream/FormData.h"
 #include "platform/gdi/Bitmap.h"
@@ -57,6 +57,16 @@ std::vector<TSheetFrame> CutFrames(const TIndexedImage& strip, const std::vector
             }
         out.push_back({ f.Name, std::move(image) });
     }
+    return out;
+}
+
+// Every pixel made a square of factor × factor pixels, so pixel art stays crisp.
+TRgbImage ScaleUp(const TRgbImage& image, int factor)
+{
+    TRgbImage out(image.Width * factor, image.Height * factor);
+    for (int y = 0; y < out.Height; ++y)
+        for (int x = 0; x < out.Width; ++x)
+            out.At(x, y) = image.At(x / factor, y / factor);
     return out;
 }
 
@@ -164,6 +174,12 @@ void Generate(const std::filesystem::path& dir, const std::string& sheetPath)
     WriteFile(dir / "TfrmSettings.dfm", FormBytes(BuildSettingsForm(monitorIco)));
     for (const TRgbImage& m : monitor)
         sheet.Icons.push_back({ "monitor " + std::to_string(m.Width), m });
+    // The same icon for the desktop's icon theme, each size a whole multiple of one drawing.
+    std::filesystem::create_directories(dir / "icons");
+    for (int size : { 16, 32, 48, 64, 128, 256 }) {
+        const TRgbImage& base = size % 32 == 0 ? monitor[0] : monitor[1];
+        WritePng(ScaleUp(base, size / base.Width), (dir / "icons" / ("saverstarter-" + std::to_string(size) + ".png")).string());
+    }
     WriteContactSheet(sheet, sheetPath);
 }
 

@@ -1,0 +1,15 @@
+// firststart: the first start of an installed starter. When "system.ini" names no screensaver
+// (no "SCRNSAVE.EXE" in [boot]), the leafsaver that was installed with the starter is recorded
+// there, so that the corners and the hot key work without editing files. A choice the user
+// made, even an empty one, is never changed.
+#pragma once
+
+#include <string>
+
+// The leafsaver that belongs to the starter at starterPath: beside it (an installation), or in
+// the build tree's leafsaver folder; empty when there is none.
+std::string InstalledSaverFor(const std::string& starterPath);
+
+// Records the saver in "system.ini" when the key is missing; true when it wrote it. A path with
+// blanks is not recorded: the starter could not start it from there.
+bool RecordSaverIfUnset(const std::string& saverPath);
