@@ -158,7 +158,8 @@ void TEdit::WndProc(TMessage& m)
     case WM_CHAR:
         if (!DoKeyPress(m))
             return;
-        if (char ch = char(m.WParam); ch == '\b' || static_cast<unsigned char>(ch) >= 32)
+        // The edit holds 8-bit text: a character beyond Latin-1 is not typed.
+        if (char ch = char(m.WParam); m.WParam <= 0xFF && (ch == '\b' || static_cast<unsigned char>(ch) >= 32))
             TypeChar(ch);
         return;
     default:

@@ -10,8 +10,8 @@
 enum class TMouseAction { Move, Down, Up };
 enum class TMouseKey { Left, Right, Middle };
 
-// A key went down or up. ch is the character the key gives with the current modifiers
-// (0 for none); TranslateMessage posts it as WM_CHAR.
+// A key went down or up. ch is the character the key gives with the current modifiers, as a
+// Unicode code point (0 for none); TranslateMessage posts it as WM_CHAR.
 void BackendKey(WORD virtualKey, bool down, uint32_t ch);
 // The pointer, in screen coordinates.
 void BackendMouse(TMouseAction action, TMouseKey key, TPoint screen);

@@ -330,7 +330,9 @@ LRESULT TSecretDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CHAR:
         // Control characters (Enter, Escape, Tab, Backspace) were handled as keys.
         if (wParam >= 0x20 && wParam != 0x7F && !FFields.empty()) {
-            FFields[FFocused].Text->AppendCharacter(static_cast<uint32_t>(wParam));
+            // A character that does not fit is refused with a beep, not lost unnoticed.
+            if (!FFields[FFocused].Text->AppendCharacter(static_cast<uint32_t>(wParam)))
+                MessageBeep(MB_OK);
             Invalidate();
         }
         return 0;

@@ -87,6 +87,27 @@ TEST_F(SecretDialogTest, KeysQueuedForTheOwnerBeforeTheDialogShowedGoIntoIt)
     EXPECT_EQ(std::count(OwnerKeys.begin(), OwnerKeys.end(), UINT(WM_CHAR)), 1) << "the owner's own character";
 }
 
+// The box holds 511 bytes of UTF-8. A character that does not fit whole is refused with a beep,
+// also when a shorter one typed after it still fits, and nothing of it is kept.
+TEST_F(SecretDialogTest, CharactersPastTheLimitAreRefusedWithABeep)
+{
+    TSecretText password;
+    TSecretDialog dialog("Caption", "Prompt", "", { TSecretField { "Password:", &password } });
+    const std::string start(TSecretText::Capacity - 2, 'a');
+    Backend->Then([&] {
+        Backend->Type(start);
+        Backend->Key(0, 0x20AC); // three bytes where two are left
+        Backend->Key('B', 'b');
+        Backend->Key(0, 0x436); // two bytes where one is left
+        Backend->Key('C', 'c');
+        Backend->Key('D', 'd');
+        Backend->Key(VK_RETURN);
+    });
+    EXPECT_TRUE(dialog.ShowModal(Owner));
+    EXPECT_EQ(std::string(password.Data(), password.Size()), start + "bc");
+    EXPECT_EQ(Backend->Beeps().size(), 3u) << "euro sign, zhe and d";
+}
+
 TEST_F(SecretDialogTest, EscapeCancels)
 {
     TSecretText password;

@@ -47,6 +47,7 @@ void PumpFor(std::chrono::milliseconds time)
 // What the test windows saw.
 struct TLog {
     std::string Text; // the edit's content
+    std::vector<WPARAM> Chars; // every WM_CHAR the edit got
     std::vector<std::pair<UINT, WPARAM>> Keys;
     std::vector<LPARAM> KeyLParams;
     int Clicks = 0;
@@ -99,6 +100,7 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Log.KeyLParams.push_back(lParam);
         return 0;
     case WM_CHAR:
+        Log.Chars.push_back(wParam);
         if (wParam == 8) {
             if (!Log.Text.empty())
                 Log.Text.pop_back();
@@ -289,6 +291,60 @@ TEST_F(X11Backend, TypedKeysReachTheEditAsCharacters)
     EXPECT_EQ(Log.Keys[3], (std::pair<UINT, WPARAM> { WM_KEYDOWN, 'S' }));
     EXPECT_NE(Log.KeyLParams[1] & KF_ALTDOWN_BIT, 0);
     EXPECT_NE(Log.KeyLParams[3] & KF_ALTDOWN_BIT, 0);
+}
+
+// With a UTF-8 locale in the environment a dead key composes with the next letter, and keys
+// beyond Latin-1 type their characters; WM_CHAR carries the code point.
+class X11BackendInUtf8Locale : public X11Backend {
+protected:
+    void SetUp() override
+    {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        X11Backend::SetUp();
+        Display* dpy = Observer->Handle();
+        int count = 0;
+        KeySym* old = XGetKeyboardMapping(dpy, FirstSpareKey, 3, &count);
+        Saved.assign(old, old + 3 * count);
+        SavedPerKey = count;
+        XFree(old);
+        KeySym syms[] = { XK_dead_acute, XK_EuroSign, XK_Cyrillic_zhe };
+        XChangeKeyboardMapping(dpy, FirstSpareKey, 1, syms, 3);
+        Observer->Sync();
+    }
+    void TearDown() override
+    {
+        XChangeKeyboardMapping(Observer->Handle(), FirstSpareKey, SavedPerKey, Saved.data(), 3);
+        Observer->Sync();
+        X11Backend::TearDown();
+        unsetenv("LC_ALL");
+    }
+    void TapCode(KeyCode code)
+    {
+        XTestFakeKeyEvent(Observer->Handle(), code, True, CurrentTime);
+        XTestFakeKeyEvent(Observer->Handle(), code, False, CurrentTime);
+        Observer->Sync();
+    }
+
+    static constexpr KeyCode FirstSpareKey = 200;
+    std::vector<KeySym> Saved;
+    int SavedPerKey = 0;
+};
+
+TEST_F(X11BackendInUtf8Locale, DeadKeyComposesAndKeysBeyondLatin1TypeTheirCharacters)
+{
+    HWND frame = CreateWindowEx(0, "TFrame", "Keys", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 200, 300, 120, 0);
+    HWND edit = CreateWindowEx(0, "TEditTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, frame);
+    SetFocus(edit);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(frame) && WrongPixels(203, 221, 20, 5) == 0; }));
+    XTestFakeMotionEvent(Observer->Handle(), -1, 250, 250, CurrentTime);
+
+    TapCode(FirstSpareKey); // dead acute
+    Tap(XK_e);
+    TapCode(FirstSpareKey + 1);
+    TapCode(FirstSpareKey + 2);
+    Tap(XK_z);
+    ASSERT_TRUE(PumpUntil([&] { return Log.Chars.size() >= 4; }));
+    EXPECT_EQ(Log.Chars, (std::vector<WPARAM> { 0xE9, 0x20AC, 0x436, 'z' }));
 }
 
 TEST_F(X11Backend, ButtonIsClickedAndDoubleClicked)

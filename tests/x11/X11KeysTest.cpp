@@ -58,8 +58,16 @@ const TKeyCase KeyCases[] = {
     { "keypad 7 with num lock", XK_KP_Home, XK_KP_7, "7", 0x67, '7' },
     { "keypad 7 without num lock", XK_KP_Home, XK_KP_Home, "", 0x24, -1 },
     { "keypad minus", XK_KP_Subtract, XK_KP_Subtract, "-", 0x6D, '-' },
-    { "latin-1 letter", XK_eacute, XK_eacute, "\xe9", 0, 0xE9 },
-    { "unknown key types what it gives", XK_section, XK_section, "\xa7", 0, 0xA7 },
+    { "latin-1 letter", XK_eacute, XK_eacute, "\xc3\xa9", 0, 0xE9 },
+    { "unknown key types what it gives", XK_section, XK_section, "\xc2\xa7", 0, 0xA7 },
+    { "euro sign", XK_EuroSign, XK_EuroSign, "\xe2\x82\xac", 0, 0x20AC },
+    { "cyrillic letter", XK_Cyrillic_zhe, XK_Cyrillic_zhe, "\xd0\xb6", 0, 0x436 },
+    { "character outside the basic plane", XK_a, 0x0101F600, "\xf0\x9f\x98\x80", 'A', 0x1F600 },
+    { "composed by the input method, no key code", NoSymbol, XK_eacute, "\xc3\xa9", 0, 0xE9 },
+    { "two characters type nothing", XK_a, XK_a, "ab", 'A', -1 },
+    { "broken utf-8 types nothing", XK_a, XK_a, "\xc3", 'A', -1 },
+    { "overlong utf-8 types nothing", XK_a, XK_a, "\xc1\x81", 'A', -1 },
+    { "utf-16 surrogate types nothing", XK_a, XK_a, "\xed\xa0\x80", 'A', -1 },
     { "dead key gives neither", XK_dead_acute, XK_dead_acute, "", 0, -1 },
 };
 

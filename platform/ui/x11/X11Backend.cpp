@@ -16,6 +16,10 @@
 #include <X11/cursorfont.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <poll.h>
 
@@ -62,6 +66,7 @@ TX11Backend::TX11Backend(const char* displayName)
     , FCursor(std::make_unique<TX11Cursor>(*FDisplay))
     , FMessenger(std::make_unique<TX11Messenger>(*FDisplay))
     , FStart(std::chrono::steady_clock::now())
+    , FInputMethod(std::make_unique<TX11InputMethod>(*FDisplay))
 {
     FHasWindowManager = HasEwmhWindowManager(*FDisplay);
     // Held keys repeat as presses only, so a repeat is not mistaken for a release.
@@ -83,7 +88,9 @@ TX11Backend::~TX11Backend()
 {
     if (FScreenSaverRunning)
         SetScreenSaverRunning(false);
+    FNotice.reset();
     FTray.clear();
+    FInputMethod.reset();
     FWindows.clear();
     FMessenger.reset();
     for (auto& [shape, cursor] : FShapes)
@@ -184,6 +191,8 @@ void TX11Backend::CreateNativeWindow(HWND window, const TNativeWindowInfo& info)
     FMessenger->AcceptRange(id, FirstRegisteredMessage, LastRegisteredMessage);
     FByNative[id] = window;
     FWindows[window] = std::move(native);
+    // Made now, so that the first dead key typed into the window already composes.
+    FInputMethod->ContextFor(id);
     ApplyCursor(id);
 }
 
@@ -193,9 +202,18 @@ void TX11Backend::DestroyNativeWindow(HWND window)
     if (!native)
         return;
     Window id = native->XWindow->Id();
+    if (FNotice && FNotice->Parent() == id)
+        FNotice.reset();
+    FInputMethod->Forget(id);
     FMessenger->Forget(id);
     FByNative.erase(id);
     FWindows.erase(window);
+    if (id == FGrabTarget) {
+        // The server has let go of the grabs with the window; another covering window of ours
+        // takes them when there is one.
+        FGrabTarget = 0;
+        GrabsLost(true, true);
+    }
     FDisplay->Flush();
 }
 
@@ -204,6 +222,7 @@ void TX11Backend::ShowNativeWindow(HWND window, bool visible)
     TNative* native = Find(window);
     if (!native)
         return;
+    native->Visible = visible;
     if (visible) {
         native->XWindow->Show();
         // Override-redirect windows get no focus from a window manager: they take it when
@@ -322,13 +341,27 @@ void TX11Backend::ProcessPendingEvents()
     while (XPending(dpy)) {
         XEvent event;
         XNextEvent(dpy, &event);
+        // Another program's XSendEvent: only the messages between programs and the window
+        // manager's configure notes are meant for us; faked keys, clicks, focus, map or
+        // destroy notes are not taken.
+        if (event.xany.send_event && event.type != ClientMessage && event.type != ConfigureNotify)
+            continue;
+        // Dead keys and compose sequences; the composed character comes back as its own event.
+        if (XFilterEvent(&event, None))
+            continue;
         HandleEvent(event);
     }
+    if (FStackingCheckDue) {
+        FStackingCheckDue = false;
+        KeepAboveOthers();
+    }
+    RetryGrabsIfDue();
 }
 
 void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
 {
     FCursorCache.reset();
+    RetryGrabsIfDue();
     FlushPushes();
     if (XPending(FDisplay->Handle())) {
         ProcessPendingEvents();
@@ -340,6 +373,12 @@ void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
         if (left <= 0)
             return;
         timeout = int(std::min<int64_t>(left, 1 << 30));
+    }
+    if (FNextGrabTry) {
+        auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(*FNextGrabTry - std::chrono::steady_clock::now());
+        int retry = int(std::clamp<int64_t>(left.count() + 1, 0, 1 << 30));
+        timeout = timeout < 0 ? retry : std::min(timeout, retry);
     }
     pollfd fd { FDisplay->Fd(), POLLIN, 0 };
     poll(&fd, 1, timeout);
@@ -362,6 +401,13 @@ void TX11Backend::HandleEvent(XEvent& event)
     }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (HandleRootEvent(event))
+        return;
+    if (FNotice && event.xany.window == FNotice->Id()) {
+        if (event.type == Expose && event.xexpose.count == 0)
+            FNotice->Show();
         return;
     }
     HWND window = HandleOf(event.xany.window);
@@ -398,6 +444,16 @@ void TX11Backend::HandleEvent(XEvent& event)
     case FocusIn:
         HandleFocusIn(window, *native, event.xfocus);
         break;
+    case FocusOut:
+        // The server ended our keyboard grab (its window became unviewable, or the grab went
+        // some other way): it has to be taken again.
+        if (event.xfocus.mode == NotifyUngrab && native->XWindow->Id() == FGrabTarget && FGrabbedKeyboard)
+            GrabsLost(true, false);
+        break;
+    case VisibilityNotify:
+        if (native->XWindow->Id() == FGrabTarget && event.xvisibility.state != VisibilityUnobscured)
+            FStackingCheckDue = true;
+        break;
     case MapNotify: {
         native->XWindow->SetMapped(true);
         // No window manager gives focus to an override-redirect window, nor to anything when
@@ -415,7 +471,7 @@ void TX11Backend::HandleEvent(XEvent& event)
         break;
     }
     case UnmapNotify:
-        native->XWindow->SetMapped(false);
+        HandleUnmap(*native);
         break;
     case DestroyNotify:
         // Another program destroyed our window (a host ending the preview inside it): the
@@ -428,6 +484,40 @@ void TX11Backend::HandleEvent(XEvent& event)
         break;
     default:
         break;
+    }
+}
+
+bool TX11Backend::HandleRootEvent(const XEvent& event)
+{
+    if (event.xany.window != FDisplay->Root())
+        return false;
+    // Selected while the screensaver runs: a window that was mapped or restacked may now lie
+    // above the covering window.
+    switch (event.type) {
+    case MapNotify:
+    case ConfigureNotify:
+    case CirculateNotify:
+    case ReparentNotify:
+        FStackingCheckDue = FScreenSaverRunning;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TX11Backend::HandleUnmap(TNative& native)
+{
+    native.XWindow->SetMapped(false);
+    Window id = native.XWindow->Id();
+    // Unmapping a window ends the grabs held on it.
+    if (id == FGrabTarget)
+        GrabsLost(true, true);
+    // Someone else took a window of ours off the screen while the screensaver runs: it comes
+    // back (its MapNotify takes the grabs again).
+    if (FScreenSaverRunning && native.Visible && !native.Info.ForeignParent) {
+        XMapRaised(FDisplay->Handle(), id);
+        FDisplay->Flush();
     }
 }
 
@@ -453,7 +543,7 @@ void TX11Backend::HandleFocusIn(HWND window, const TNative& native, const XFocus
 
 void TX11Backend::HandleKey(XKeyEvent& event, bool down)
 {
-    TX11KeyTranslation key = TranslateKeyEvent(event);
+    TX11KeyTranslation key = TranslateKeyEvent(event, FInputMethod->ContextFor(event.window));
     BackendKey(WORD(key.VirtualKey), down, key.Char > 0 ? uint32_t(key.Char) : 0);
 }
 
@@ -555,7 +645,7 @@ void TX11Backend::SetCursorVisible(bool visible)
     FCursorVisible = visible;
     for (auto& [handle, native] : FWindows)
         ApplyCursor(native.XWindow->Id());
-    if (InputGrabbed())
+    if (FGrabbedPointer)
         XChangeActivePointerGrab(FDisplay->Handle(), ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
             visible && FCursorShape != 0 ? None : FCursor->Invisible(), CurrentTime);
     FDisplay->Flush();
@@ -661,6 +751,7 @@ bool TX11Backend::PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 void TX11Backend::TakeGrabs()
 {
+    FNextGrabTry.reset();
     // The window that covers the screen, else the active one of ours.
     Window target = 0;
     TSize screen = ScreenSize();
@@ -674,10 +765,122 @@ void TX11Backend::TakeGrabs()
             target = active->XWindow->Id();
     if (!target)
         return; // taken at the MapNotify of the window
+    if (target != FGrabTarget) {
+        // A grab of ours on another window moves over with the new request.
+        FGrabbedKeyboard = FGrabbedPointer = false;
+        FGrabTarget = target;
+        XSelectInput(FDisplay->Handle(), target, TX11Window::EventMask() | VisibilityChangeMask);
+    }
     bool hidden = !FCursorVisible || FCursorShape == 0;
-    TX11GrabResult grab = GrabInput(*FDisplay, target, hidden ? FCursor->Invisible() : None);
-    FGrabbedKeyboard = grab.Keyboard;
-    FGrabbedPointer = grab.Pointer;
+    TX11GrabResult held = TryGrabInput(
+        *FDisplay, target, hidden ? FCursor->Invisible() : None, { FGrabbedKeyboard, FGrabbedPointer, 0 });
+    FGrabbedKeyboard = held.Keyboard;
+    FGrabbedPointer = held.Pointer;
+    if (!InputGrabbed())
+        FNextGrabTry = std::chrono::steady_clock::now() + GrabRetryInterval;
+    ShowGrabState(target);
+    FDisplay->Flush();
+}
+
+void TX11Backend::RetryGrabsIfDue()
+{
+    if (FScreenSaverRunning && FNextGrabTry && std::chrono::steady_clock::now() >= *FNextGrabTry)
+        TakeGrabs();
+}
+
+void TX11Backend::GrabsLost(bool keyboard, bool pointer)
+{
+    if (!FScreenSaverRunning)
+        return;
+    if (keyboard)
+        FGrabbedKeyboard = false;
+    if (pointer)
+        FGrabbedPointer = false;
+    FNextGrabTry = std::chrono::steady_clock::now();
+    ShowGrabState(FGrabTarget);
+}
+
+void TX11Backend::ShowGrabState(Window target)
+{
+    std::string line;
+    if (InputGrabbed()) {
+        FNotice.reset();
+        line = "keyboard and mouse grabbed again";
+    } else {
+        std::string held = !FGrabbedKeyboard && !FGrabbedPointer ? "the keyboard and the mouse"
+            : !FGrabbedKeyboard                                  ? "the keyboard"
+                                                                 : "the mouse";
+        std::string text = "Screen not locked: another program holds " + held;
+        if (target && (!FNotice || FNotice->Parent() != target)) {
+            FNotice.reset();
+            XWindowAttributes attrs {};
+            if (XGetWindowAttributes(FDisplay->Handle(), target, &attrs))
+                FNotice = std::make_unique<TX11GrabNotice>(*FDisplay, target, attrs.width, text);
+        } else if (FNotice) {
+            FNotice->SetText(text);
+        }
+        line = "screen not locked: " + held + " not grabbed, trying again";
+    }
+    // Said once per change; the first grab at start needs no word.
+    if (line != FReportedGrabState && !(FReportedGrabState.empty() && InputGrabbed()))
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    FReportedGrabState = line;
+}
+
+bool TX11Backend::IsOurTopLevel(Window rootChild) const
+{
+    if (HandleOf(rootChild))
+        return true;
+    // Under a window manager ours sits inside its frame.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool ours = false;
+    if (XQueryTree(FDisplay->Handle(), rootChild, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !ours; ++i)
+            ours = HandleOf(children[i]) != 0;
+        if (children)
+            XFree(children);
+    }
+    return ours;
+}
+
+void TX11Backend::KeepAboveOthers()
+{
+    if (!FScreenSaverRunning || !FGrabTarget)
+        return;
+    Display* dpy = FDisplay->Handle();
+    TX11ErrorTrap trap(dpy); // windows of other programs may go while we look
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, FDisplay->Root(), &root, &parent, &children, &count))
+        return;
+    // Children come bottom to top. Our own windows above the covering one (the password
+    // dialog) stay above it; any other visible window goes below it.
+    std::vector<Window> oursAbove;
+    bool foreignAbove = false;
+    bool above = false;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == FGrabTarget) {
+            above = true;
+            continue;
+        }
+        XWindowAttributes attrs;
+        if (!above || !XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable
+            || attrs.c_class == InputOnly)
+            continue;
+        if (IsOurTopLevel(children[i]))
+            oursAbove.push_back(children[i]);
+        else
+            foreignAbove = true;
+    }
+    if (children)
+        XFree(children);
+    if (!foreignAbove)
+        return;
+    XRaiseWindow(dpy, FGrabTarget);
+    for (Window w : oursAbove)
+        XRaiseWindow(dpy, w);
+    FDisplay->Flush();
 }
 
 void TX11Backend::SetScreenSaverRunning(bool running)
@@ -686,11 +889,24 @@ void TX11Backend::SetScreenSaverRunning(bool running)
         return;
     FScreenSaverRunning = running;
     SuspendServerScreenSaver(*FDisplay, running);
+    // Maps and restackings of every top-level window, to keep the covering window above them.
+    Display* dpy = FDisplay->Handle();
+    XWindowAttributes rootAttrs {};
+    XGetWindowAttributes(dpy, FDisplay->Root(), &rootAttrs);
+    long rootMask = running ? rootAttrs.your_event_mask | SubstructureNotifyMask
+                            : rootAttrs.your_event_mask & ~SubstructureNotifyMask;
+    XSelectInput(dpy, FDisplay->Root(), rootMask);
     if (running) {
         TakeGrabs();
     } else {
         UngrabInput(*FDisplay);
         FGrabbedKeyboard = FGrabbedPointer = false;
+        FNextGrabTry.reset();
+        FNotice.reset();
+        FReportedGrabState.clear();
+        if (HandleOf(FGrabTarget))
+            XSelectInput(dpy, FGrabTarget, TX11Window::EventMask());
+        FGrabTarget = 0;
     }
 }
 

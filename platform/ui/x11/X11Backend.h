@@ -22,12 +22,25 @@
 //   (GrabPopupInput), so a press on any other window reaches the menu and closes it.
 // - While the screensaver runs (SetScreenSaverRunning) the window shown full screen holds the
 //   keyboard and pointer grabs, taken after it is mapped, and the server's saver is suspended.
+//   A grab that another program holds, or that the server dropped (the window unmapped by
+//   someone, a FocusOut of the ungrab), is tried again every GrabRetryInterval for as long as
+//   the screensaver runs; meanwhile a strip on the window (TX11GrabNotice) and a line on stderr
+//   say that the screen is not locked. A window of ours that someone else unmaps is mapped
+//   again, and the covering window is raised above any other program's window that comes
+//   above it; our own windows above it (the password dialog) stay above it.
+// - Input that another program made with XSendEvent (send_event set) is dropped for every
+//   window of ours: keys, buttons, motion, focus and structure events. Only ClientMessage (the
+//   messages between programs, the window manager's close request) and ConfigureNotify (which
+//   window managers send on purpose) are taken from XSendEvent.
+// - Text of key presses is read as UTF-8 through TX11InputMethod; WM_CHAR carries the code point.
 #pragma once
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/x11/X11Cursor.h"
 #include "platform/ui/x11/X11Display.h"
+#include "platform/ui/x11/X11GrabNotice.h"
 #include "platform/ui/x11/X11ImagePusher.h"
+#include "platform/ui/x11/X11InputMethod.h"
 #include "platform/ui/x11/X11Messenger.h"
 #include "platform/ui/x11/X11TrayIcon.h"
 #include "platform/ui/x11/X11Window.h"
@@ -52,6 +65,9 @@ public:
     // The screensaver-running state: grabs and the server's saver (see above).
     void SetScreenSaverRunning(bool running) override;
     bool InputGrabbed() const { return FGrabbedKeyboard && FGrabbedPointer; }
+    static constexpr std::chrono::milliseconds GrabRetryInterval { 100 };
+    // The strip that says the screen is not locked, while it shows (0 when none).
+    Window GrabNoticeId() const { return FNotice ? FNotice->Id() : 0; }
 
     // Handles every event that has arrived, without waiting.
     void ProcessPendingEvents();
@@ -98,6 +114,7 @@ private:
         TNativeWindowInfo Info;
         std::unique_ptr<TX11Window> XWindow;
         std::unique_ptr<TX11ImagePusher> Pusher;
+        bool Visible = false; // as the window layer wants it
     };
 
     TNative* Find(HWND window);
@@ -106,6 +123,8 @@ private:
     TRect ClientRectOnScreen(const TNativeWindowInfo& info) const;
     Window OwnerX11Window(HWND owner) const;
     void HandleEvent(XEvent& event);
+    bool HandleRootEvent(const XEvent& event);
+    void HandleUnmap(TNative& native);
     void HandleFocusIn(HWND window, const TNative& native, const XFocusChangeEvent& event);
     void HandleKey(XKeyEvent& event, bool down);
     void HandleButton(const XButtonEvent& event, bool down);
@@ -113,6 +132,11 @@ private:
     void ApplyCursor(Window window);
     void FlushPushes() const;
     void TakeGrabs();
+    void RetryGrabsIfDue();
+    void GrabsLost(bool keyboard, bool pointer);
+    void ShowGrabState(Window target);
+    void KeepAboveOthers();
+    bool IsOurTopLevel(Window rootChild) const;
     Cursor ShapeCursor(HCURSOR shape);
 
     std::unique_ptr<TX11Display> FDisplay;
@@ -139,4 +163,10 @@ private:
     bool FScreenSaverRunning = false;
     bool FGrabbedKeyboard = false;
     bool FGrabbedPointer = false;
+    Window FGrabTarget = 0;
+    std::optional<std::chrono::steady_clock::time_point> FNextGrabTry;
+    std::unique_ptr<TX11GrabNotice> FNotice;
+    std::string FReportedGrabState; // the last line written to stderr about the grabs
+    bool FStackingCheckDue = false;
+    std::unique_ptr<TX11InputMethod> FInputMethod;
 };

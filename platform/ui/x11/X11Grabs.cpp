@@ -6,24 +6,28 @@
 
 #include <thread>
 
+TX11GrabResult TryGrabInput(TX11Display& display, Window window, Cursor cursor, TX11GrabResult held)
+{
+    Display* dpy = display.Handle();
+    ++held.Attempts;
+    if (!held.Keyboard)
+        held.Keyboard = XGrabKeyboard(dpy, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (!held.Pointer) {
+        unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+        held.Pointer = XGrabPointer(dpy, window, True, mask, GrabModeAsync, GrabModeAsync, None, cursor, CurrentTime)
+            == GrabSuccess;
+    }
+    return held;
+}
+
 TX11GrabResult GrabInput(TX11Display& display, Window window, Cursor cursor, std::chrono::milliseconds timeout,
     std::chrono::milliseconds retryInterval)
 {
     using Clock = std::chrono::steady_clock;
-    Display* dpy = display.Handle();
     TX11GrabResult result;
     Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
-        ++result.Attempts;
-        if (!result.Keyboard)
-            result.Keyboard
-                = XGrabKeyboard(dpy, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-        if (!result.Pointer) {
-            unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-            result.Pointer
-                = XGrabPointer(dpy, window, True, mask, GrabModeAsync, GrabModeAsync, None, cursor, CurrentTime)
-                == GrabSuccess;
-        }
+        result = TryGrabInput(display, window, cursor, result);
         if ((result.Keyboard && result.Pointer) || Clock::now() + retryInterval > deadline)
             return result;
         std::this_thread::sleep_for(retryInterval);

@@ -15,9 +15,12 @@ struct TX11GrabResult {
     int Attempts = 0;
 };
 
-// Grabs keyboard and pointer for window, which must be mapped (a grab before MapNotify
-// answers GrabNotViewable). Another client's grab is retried every retryInterval until
-// timeout. The pointer grab shows cursor (0: the window's own).
+// One attempt at the grabs that held does not have yet, for window, which must be mapped (a
+// grab before MapNotify answers GrabNotViewable). The pointer grab shows cursor (0: the
+// window's own). Returns what is held afterwards.
+TX11GrabResult TryGrabInput(TX11Display& display, Window window, Cursor cursor, TX11GrabResult held = {});
+// Grabs keyboard and pointer for window, retrying another client's grab every retryInterval
+// until timeout.
 TX11GrabResult GrabInput(TX11Display& display, Window window, Cursor cursor,
     std::chrono::milliseconds timeout = std::chrono::milliseconds(1000),
     std::chrono::milliseconds retryInterval = std::chrono::milliseconds(20));

@@ -3,6 +3,9 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 struct TKeySymVk {
@@ -125,6 +128,32 @@ bool IsKeypad(KeySym sym)
     return sym >= XK_KP_Space && sym <= XK_KP_9;
 }
 
+// The code point of text that is exactly one well-formed UTF-8 character, -1 otherwise.
+int SingleCharacter(std::string_view text)
+{
+    if (text.empty())
+        return -1;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    size_t length = lead < 0x80 ? 1
+        : (lead & 0xE0) == 0xC0 ? 2
+        : (lead & 0xF0) == 0xE0 ? 3
+        : (lead & 0xF8) == 0xF0 ? 4
+                                : 0;
+    if (length == 0 || text.size() != length)
+        return -1;
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return -1;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    constexpr uint32_t Smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return -1;
+    return int(code);
+}
+
 } // namespace
 
 uint32_t VirtualKeyFromKeySym(KeySym sym)
@@ -164,16 +193,36 @@ TX11KeyTranslation TranslateKey(KeySym unshifted, KeySym translated, std::string
     default:
         break;
     }
-    if (text.size() == 1)
-        result.Char = static_cast<unsigned char>(text[0]);
+    result.Char = SingleCharacter(text);
     return result;
 }
 
-TX11KeyTranslation TranslateKeyEvent(XKeyEvent& event)
+TX11KeyTranslation TranslateKeyEvent(XKeyEvent& event, XIC context)
 {
-    KeySym unshifted = XLookupKeysym(&event, 0);
-    char text[8] = {};
+    // A character composed by the input method comes back as a press with key code 0.
+    KeySym unshifted = event.keycode != 0 ? XLookupKeysym(&event, 0) : NoSymbol;
+    char text[32] = {};
     KeySym translated = NoSymbol;
+    if (context != nullptr && event.type == KeyPress) {
+        Status status = 0;
+        int length = Xutf8LookupString(context, &event, text, sizeof text - 1, &translated, &status);
+        if (status != XLookupKeySym && status != XLookupBoth)
+            translated = NoSymbol;
+        if (status != XLookupChars && status != XLookupBoth)
+            length = 0;
+        return TranslateKey(unshifted, translated, std::string_view(text, size_t(std::max(length, 0))));
+    }
     int length = XLookupString(&event, text, sizeof text, &translated, nullptr);
-    return TranslateKey(unshifted, translated, std::string_view(text, size_t(length > 0 ? length : 0)));
+    // Latin-1 bytes, as UTF-8.
+    std::string utf8;
+    for (int i = 0; i < length; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return TranslateKey(unshifted, translated, utf8);
 }

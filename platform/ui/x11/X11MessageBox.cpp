@@ -151,7 +151,7 @@ LRESULT BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         for (int id : box->Buttons) {
             std::string text = ButtonText(id);
             size_t amp = text.find('&');
-            if (amp != std::string::npos && amp + 1 < text.size()
+            if (wParam <= 0xFF && amp != std::string::npos && amp + 1 < text.size()
                 && std::tolower(static_cast<unsigned char>(text[amp + 1])) == std::tolower(int(wParam)))
                 box->Result = id;
         }
