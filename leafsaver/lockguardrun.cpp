@@ -19,6 +19,8 @@ constexpr const char* GuardClassName = "LeafLockGuard";
 constexpr UINT WM_ASKPASSWORD = WM_USER + 1;
 constexpr const char* LockedText = "The screen is locked. Press a key and type the password.";
 
+constexpr const char* SceneEndedNote = "The screensaver ended unexpectedly.";
+
 bool Asking = false;
 
 void Ask(HWND window)
@@ -26,7 +28,7 @@ void Ask(HWND window)
     if (Asking)
         return;
     Asking = true;
-    const bool right = VerifySaverPassword(window);
+    const bool right = VerifySaverPasswordWithoutModule(window, SceneEndedNote);
     Asking = false;
     if (right)
         PostQuitMessage(0);

@@ -133,7 +133,10 @@ std::string SystemDirectory()
     return directory;
 }
 
-bool VerifySaverPassword(HWND window)
+namespace {
+
+// The check with the module (`avoided` empty) or without it, saying why in the dialog.
+bool Verify(HWND window, std::string avoided)
 {
     // Input that reaches the scene while its dialog is up (the dialog runs a message loop of
     // its own) must not open a second dialog: the check already running decides.
@@ -143,6 +146,8 @@ bool VerifySaverPassword(HWND window)
     std::string problem;
     if (!PasswordInForce(problem))
         return true;
+    if (!avoided.empty())
+        problem = problem.empty() ? avoided : avoided + "\n" + problem;
     struct TChecking {
         TChecking() { checking = true; }
         ~TChecking() { checking = false; }
@@ -166,6 +171,18 @@ bool VerifySaverPassword(HWND window)
         std::fprintf(stderr, "leafsaver: password check: unknown error\n");
         return false;
     }
+}
+
+} // namespace
+
+bool VerifySaverPassword(HWND window)
+{
+    return Verify(window, {});
+}
+
+bool VerifySaverPasswordWithoutModule(HWND window, const std::string& reason)
+{
+    return Verify(window, reason);
 }
 
 void ChangeSaverPassword()

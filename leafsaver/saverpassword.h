@@ -30,6 +30,11 @@ bool SaverPasswordInForce();
 // asked for while another one runs (from the dialog's own message loop) answers false at once.
 bool VerifySaverPassword(HWND window);
 
+// The same check without loading the provider module: the dialog and PAM check run in this
+// process, and the dialog shows `reason` (the lock guard's check, after a scene that may have
+// been brought down by the module).
+bool VerifySaverPasswordWithoutModule(HWND window, const std::string& reason);
+
 // Shows the provider's password change dialog owned by ParentWindow; does nothing when
 // "MPR.DLL" or its export is missing.
 void ChangeSaverPassword();

@@ -4,7 +4,6 @@
 #include "platform/gdi/Canvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -21,60 +20,6 @@ void AcquireTempBitmap()
     ++GTempBitmapUsers;
     if (GTempBitmapUsers == 1)
         GTempBitmap = std::make_unique<TBitmap>();
-}
-
-// A frame record: test byte, name field, Left, Top, Width, Height.
-constexpr int64_t FrameRecordSize = 1 + 81 + 4 * 2;
-constexpr int64_t RecordWidthOffset = 1 + 81 + 2 * 2;
-
-// The size of the strip that follows `count` frame records at the stream's position, read from
-// its BMP header without reading the strip; the position is left where it was. Each record's
-// test byte is checked on the way, and a strip whose rows could not be in the stream is
-// refused, so that no record is measured against a size that is not really there.
-struct TStripSize {
-    int64_t Width = 0;
-    int64_t Height = 0;
-};
-
-TStripSize PeekStripSize(TStream& stream, int16_t count)
-{
-    const int64_t start = stream.Position();
-    for (int16_t i = 0; i < count; ++i) {
-        if (stream.Remaining() < FrameRecordSize)
-            throw EReadError();
-        if (stream.ReadU8() != 0)
-            throw EFrame("Frame.ReadData: TestByte not equal to zero");
-        stream.SetPosition(stream.Position() + FrameRecordSize - 1);
-    }
-    const uint32_t stripBytes = stream.ReadU32();
-    TStripSize size;
-    if (stripBytes != 0) {
-        if (int64_t(stripBytes) > stream.Remaining())
-            throw EReadError();
-        uint8_t header[30] = {};
-        stream.ReadBuffer(header, std::min<size_t>(sizeof header, stripBytes));
-        auto u16 = [&](int at) { return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8; };
-        auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
-        const uint32_t headerSize = u32(14);
-        if (header[0] != 'B' || header[1] != 'M' || headerSize < 12)
-            throw EInvalidGraphic();
-        int64_t width = 0, height = 0, bits = 0;
-        if (headerSize == 12) {
-            width = u16(18);
-            height = u16(20);
-            bits = u16(24);
-        } else {
-            width = int32_t(u32(18));
-            height = std::abs(int64_t(int32_t(u32(22))));
-            bits = u16(28);
-        }
-        const int64_t stride = (width * std::max<int64_t>(bits, 1) + 31) / 32 * 4;
-        if (width < 0 || bits > 32 || stride * height > int64_t(stripBytes))
-            throw EInvalidGraphic();
-        size = { width, height };
-    }
-    stream.SetPosition(start);
-    return size;
 }
 
 void ReleaseTempBitmap()
@@ -177,6 +122,13 @@ void TFrame::ResizeTempBitmap() const
 
 void TFrame::ReadData(TStream& stream)
 {
+    ReadRecord(stream);
+    FFrameList->SetHasStrip(true);
+    ResizeTempBitmap();
+}
+
+void TFrame::ReadRecord(TStream& stream)
+{
     if (stream.ReadU8() != 0)
         throw EFrame("Frame.ReadData: TestByte not equal to zero");
     stream.ReadBuffer(FName.Bytes().data(), TName::Size);
@@ -186,8 +138,6 @@ void TFrame::ReadData(TStream& stream)
     FHeight = stream.ReadI16();
     if (!FFrameList)
         throw EFrame("Frame.ReadData: no FrameList");
-    FFrameList->SetHasStrip(true);
-    ResizeTempBitmap();
 }
 
 void TFrame::WriteData(TStream& stream) const
@@ -427,28 +377,23 @@ void TFrameList::ReadData(TStream& stream)
 {
     FHasStrip = false;
     const int16_t count = stream.ReadI16();
-    // Each record read grows the scratch bitmap to fit its frame. A record that asks for more
-    // than the strip after the records holds is refused before anything is allocated for it.
-    if (count > 0) {
-        const TStripSize strip = PeekStripSize(stream, count);
-        const int64_t records = stream.Position();
-        for (int16_t i = 0; i < count; ++i) {
-            stream.SetPosition(records + i * FrameRecordSize + RecordWidthOffset);
-            const int16_t width = stream.ReadI16();
-            const int16_t height = stream.ReadI16();
-            if (width > strip.Width || height > strip.Height)
-                throw EFrame("Frame.ReadData: the frame is larger than the strip");
-        }
-        stream.SetPosition(records);
-    }
+    // Each frame read grows the scratch bitmap to fit it. That waits until the strip is read, so
+    // that a record asking for more than the strip holds is refused before anything is
+    // allocated for it (the strip itself is only as large as the stream's data).
     for (int32_t i = 0; i < count; ++i) {
         auto frame = std::make_unique<TFrame>(this);
-        frame->ReadData(stream);
+        frame->ReadRecord(stream);
+        FHasStrip = true;
         Add(std::move(frame));
     }
     if (!FHasStrip)
         return;
     FBitmap->ReadData(stream);
+    for (int32_t i = 0; i < Count(); ++i)
+        if (Frames(i).Width() > FBitmap->Width() || Frames(i).Height() > FBitmap->Height())
+            throw EFrame("Frame.ReadData: frame larger than the strip");
+    for (int32_t i = 0; i < Count(); ++i)
+        Frames(i).ResizeTempBitmap();
     KeyLoadedStrip();
 }
 
