@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +27,15 @@ std::vector<std::string> Listing(const std::string& folder)
     return names;
 }
 
+// The names in a folder, each with whether it is a symbolic link.
+std::map<std::string, bool> Kinds(const std::string& folder)
+{
+    std::map<std::string, bool> kinds;
+    for (const auto& entry : fs::directory_iterator(folder))
+        kinds[entry.path().filename().string()] = entry.is_symlink();
+    return kinds;
+}
+
 struct LinkCase {
     const char* Name;
     // Makes "settings.ini" in the folder a link, in its own way, and answers the file it
@@ -43,12 +53,16 @@ TEST_P(LinkTable, WritingThroughALinkKeepsTheLink)
     fs::create_directory(dir.File("real"));
     const std::string target = GetParam().Make(dir);
     const std::string link = fs::read_symlink(dir.File("settings.ini")).string();
+    const auto before = Kinds(dir.File("real"));
 
     ASSERT_TRUE(ReplaceFileText(dir.File("settings.ini"), "[a]\nb=1\n"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.File("settings.ini"))));
     EXPECT_EQ(fs::read_symlink(dir.File("settings.ini")).string(), link);
     EXPECT_EQ(dir.Read(target), "[a]\nb=1\n");
-    EXPECT_EQ(Listing(dir.File("real")), (std::vector<std::string> { fs::path(target).filename().string() }));
+    // Every link on the way is still a link, and nothing else has appeared beside the target.
+    auto expected = before;
+    expected[fs::path(target).filename().string()] = false;
+    EXPECT_EQ(Kinds(dir.File("real")), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkTable,
@@ -78,17 +92,6 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTable,
                 return std::string("real/settings.ini");
             } }),
     [](const ::testing::TestParamInfo<LinkCase>& c) { return std::string(c.param.Name); });
-
-TEST(AtomicFile, LinkChainMiddleStaysALink)
-{
-    TTempDirectory dir;
-    dir.Write("final.ini", "old");
-    fs::create_symlink("final.ini", dir.File("middle.ini"));
-    fs::create_symlink("middle.ini", dir.File("settings.ini"));
-    ASSERT_TRUE(ReplaceFileText(dir.File("settings.ini"), "new"));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.File("middle.ini"))));
-    EXPECT_EQ(dir.Read("final.ini"), "new");
-}
 
 TEST(AtomicFile, ReplacedFileKeepsItsPermissions)
 {
@@ -152,6 +155,30 @@ TEST(AtomicFile, FailedWriteLeavesNoTemporaryFile)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a write past the file size limit succeeded";
     EXPECT_EQ(dir.Read("win.ini"), "old");
     EXPECT_EQ(Listing(dir.Path), (std::vector<std::string> { "registry.reg", "win.ini" }));
+}
+
+// A writer killed in the middle of the text (here by SIGXFSZ at the file size limit) has had
+// no chance to clean up: the half-written text must not be lying in the folder under a name.
+TEST(AtomicFile, WriterKilledMidwayLeavesNoTemporaryFile)
+{
+    TTempDirectory dir;
+    dir.Write("win.ini", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit noCore { 0, 0 };
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit limit { 1024, 1024 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ReplaceFileText(dir.File("win.ini"), std::string(100000, 'x'));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed by the file size limit";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(dir.Read("win.ini"), "old");
+    EXPECT_EQ(Listing(dir.Path), (std::vector<std::string> { "win.ini" }));
 }
 
 TEST(AtomicFile, ReadingTellsAMissingFileFromOneThatCannotBeRead)
