@@ -36,7 +36,7 @@ TLockGuard::TLockGuard(pid_t process, int pipe)
 
 std::unique_ptr<TLockGuard> TLockGuard::Start()
 {
-    const std::string program = OwnProgram();
+    std::string program = OwnProgram();
     int ends[2];
     if (program.empty() || ::pipe2(ends, O_CLOEXEC) != 0) {
         std::fprintf(stderr, "leafsaver: cannot start the lock guard: %s\n", std::strerror(errno));

@@ -116,16 +116,22 @@ TEST_F(LockGuardTest, SceneCrashedByATruncatedModuleLeavesTheScreenLocked)
     std::filesystem::create_directory(modules);
     const auto module = modules / "PASSWORD.CPL";
     std::filesystem::copy_file(std::string(LEAF_BINARY_DIR) + "/lib/leafsaver/PASSWORD.CPL", module);
-    std::filesystem::resize_file(module, std::filesystem::file_size(module) / 2);
+    // Its headers are whole, its dynamic section (far past the first pages) is not: the loader
+    // maps the file and faults reading what is not there.
+    std::filesystem::resize_file(module, 16384);
     setenv("LEAFSAVER_SYSDIR", modules.c_str(), 1);
+    // The sanitizer's handler of SIGBUS can hang inside the loader that faulted; the program
+    // as shipped has none and simply dies.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + (sanitizer && *sanitizer ? ":" : "") + "handle_sigbus=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
 
     StartWatchedSaver();
     ASSERT_GT(Guard, 0);
     Tap(XK_space);
     const int ended = Server->Wait(Saver, 20000);
     Saver = -1;
-    EXPECT_NE(ended, 0) << "the scene did not crash on the truncated module";
-    EXPECT_NE(ended, -1);
+    EXPECT_EQ(ended, 128 + SIGBUS) << "the scene did not crash on the truncated module";
     GuardHoldsUntilTheRightPassword();
 }
 
