@@ -39,7 +39,7 @@ bool PasswordInForce(std::string& problem)
         registry.CloseKey();
         return inForce;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "leafsaver: %s: %s\n", SettingsUnreadableNote, e.what());
+        std::fprintf(stderr, "leafsaver: %s %s\n", SettingsUnreadableNote, e.what());
         problem = SettingsUnreadableNote;
         return true;
     }
@@ -160,7 +160,7 @@ bool Verify(HWND window, std::string avoided)
             auto verify = module.Loaded() ? module.Function<TVerifyScreenSavePwd>("VerifyScreenSavePwd") : nullptr;
             if (verify != nullptr)
                 return verify(window) != 0;
-            std::fprintf(stderr, "leafsaver: %s: %s\n", ProviderMissingNote, LastLibraryError().c_str());
+            std::fprintf(stderr, "leafsaver: %s %s\n", ProviderMissingNote, LastLibraryError().c_str());
             problem = ProviderMissingNote;
         }
         return VerifyInProcess(window, problem);

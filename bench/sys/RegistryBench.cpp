@@ -1,14 +1,15 @@
 // Registry file speed: parsing a hand-kept registry file of 10,000 and 40,000 keys (three
 // values each) and the password check's read of one flag from it (open the key, read its type,
 // read the value: three reads of the whole file). Parsing must grow in proportion to the file;
-// the figures at 10,000 and 40,000 keys show it (about four times, not sixteen).
+// the figures at 10,000 and 40,000 keys show it (about four times, not sixteen). Headline
+// figures are milliseconds of this thread's CPU time.
 #include "Summary.h"
 #include "platform/sys/Registry.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,14 @@
 #include <string>
 
 namespace {
+
+// This thread's CPU time: the machine is shared, and wall time mostly measures the neighbours.
+double ThreadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 std::string RegistryText(int keys)
 {
@@ -34,18 +43,17 @@ void BM_ParseRegistryFile(benchmark::State& state)
 {
     const std::string text = RegistryText(int(state.range(0)));
     size_t found = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state) {
         TRegistryFile file = TRegistryFile::Parse(text);
         found += file.FindKey("control panel\\DESKTOP") != nullptr;
         benchmark::DoNotOptimize(file);
     }
-    if (found != state.iterations())
+    if (int64_t(found) != int64_t(state.iterations()))
         state.SkipWithError("the flag's key was not found");
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     state.SetComplexityN(state.range(0));
-    ReportHeadline("registry parse, " + std::to_string(state.range(0)) + " keys",
-        spent.count() / double(std::max<int64_t>(state.iterations(), 1)), "ms");
+    ReportHeadline("registry parse, " + std::to_string(state.range(0)) + " keys, CPU",
+        1e3 * (ThreadSeconds() - start) / double(std::max<int64_t>(state.iterations(), 1)), "ms");
 }
 
 void BM_PasswordFlagRead(benchmark::State& state)
