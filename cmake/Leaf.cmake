@@ -27,17 +27,27 @@ endfunction()
 
 # leaf_fuzz(NAME SOURCE CORPUS_DIR LIBS lib...): a libFuzzer target when LEAF_FUZZ is on;
 # otherwise a corpus runner that feeds every file of the corpus through the same entry point,
-# run by ctest so that malformed inputs are checked on every test run.
+# run by ctest so that malformed inputs are checked on every test run. Both run under a memory
+# limit: no single allocation may exceed LEAF_FUZZ_MALLOC_LIMIT_MB, as a reader must check a
+# size read from its input before it allocates for it.
+set(LEAF_FUZZ_MALLOC_LIMIT_MB 64 CACHE STRING "Largest single allocation a fuzz input may cause, in MiB")
 function(leaf_fuzz name)
   cmake_parse_arguments(F "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  set(limit -malloc_limit_mb=${LEAF_FUZZ_MALLOC_LIMIT_MB})
   if(LEAF_FUZZ)
     add_executable(${name} ${F_SOURCE})
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The corpus alone, once (-runs=0), with the same limit as a fuzzing run should use.
+    add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${limit} -rss_limit_mb=2048 ${F_CORPUS})
   elseif(LEAF_TESTS)
     add_executable(${name}_corpus ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/CorpusRunner.cpp)
     target_link_libraries(${name}_corpus PRIVATE ${F_LIBS})
-    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${F_CORPUS})
+    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${limit} ${F_CORPUS})
+    if(LEAF_SANITIZE)
+      set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT
+        "ASAN_OPTIONS=max_allocation_size_mb=${LEAF_FUZZ_MALLOC_LIMIT_MB}:allocator_may_return_null=0")
+    endif()
   endif()
 endfunction()
 

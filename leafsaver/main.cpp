@@ -2,6 +2,7 @@
 // otherwise), reads the command line, creates the hidden bitmap viewer, runs the mode's work
 // and ends at once with exit code 0, without end-of-program processing.
 #include "leafsaver/fAbout.h"
+#include "leafsaver/lockguard.h"
 #include "leafsaver/savercmdline.h"
 #include "leafsaver/saverdemo.h"
 #include "leafsaver/saverhelp.h"
@@ -19,8 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
+
+bool OnDisplay = false;
 
 void UseBackend()
 {
@@ -28,6 +32,7 @@ void UseBackend()
     if (display && *display) {
         try {
             UseWindowBackend(CreateX11Backend());
+            OnDisplay = true;
             return;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "leafsaver: %s; using no display\n", e.what());
@@ -42,12 +47,27 @@ void RunAbout()
     Application->Run();
 }
 
+// The scene; with a password in force, watched by the lock guard, which is told when the scene
+// ends after the right password. A scene that ends any other way (an error, a crash, a kill)
+// leaves the guard to keep the screen locked.
+void RunWatchedScene()
+{
+    std::unique_ptr<TLockGuard> guard = OnDisplay && SaverPasswordInForce() ? TLockGuard::Start() : nullptr;
+    RunSaverScene();
+    if (guard)
+        guard->ReportUnlocked();
+}
+
 int Main(int argc, char** argv)
 {
     if (PrintSaverInfo(argc, argv))
         return 0;
     if (argc == 3 && std::strcmp(argv[1], "--render-demo") == 0)
         return RenderSaverDemo(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], GuardSwitch) == 0) {
+        UseWindowBackend(CreateX11Backend());
+        return RunLockGuard(std::atoi(argv[2]));
+    }
 
     UseBackend();
     GetForegroundWindowHook = [] { return GetForegroundWindow(); };
@@ -56,7 +76,7 @@ int Main(int argc, char** argv)
 
     TSaverWork work;
     work.RunAbout = RunAbout;
-    work.RunScene = RunSaverScene;
+    work.RunScene = RunWatchedScene;
     work.RunPreview = RunPreviewWindow;
     work.ChangePassword = ChangeSaverPassword;
     return RunSaverMain(work);

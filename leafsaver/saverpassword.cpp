@@ -7,7 +7,12 @@
 #include "platform/ui/WindowSystem.h"
 #include "provider/dialogs/DialogPrompts.h"
 
+#include "provider/PasswordFlows.h"
+#include "provider/host/PromptHost.h"
+
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -19,9 +24,10 @@ constexpr char PathSeparator = '/';
 using TVerifyScreenSavePwd = int32_t (*)(HWND);
 using TPwdChangePasswordA = uint32_t (*)(const char*, HWND, uint32_t, void*);
 
-// Whether a password is in force. A flag that is missing, is not a 32-bit integer or cannot be
-// read from a damaged registry file counts as 0.
-bool PasswordInForce()
+// Whether a password is in force. A flag that is missing or is not a 32-bit integer counts as 0.
+// A registry file that exists but cannot be read (no permission, a folder, an I/O error) tells
+// nothing about the flag: the screen stays locked, and `problem` says why.
+bool PasswordInForce(std::string& problem)
 {
     try {
         TRegistry registry;
@@ -32,8 +38,10 @@ bool PasswordInForce()
             && registry.ReadInteger(UsePasswordValue) != 0;
         registry.CloseKey();
         return inForce;
-    } catch (const ERegistryException&) {
-        return false;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "leafsaver: %s %s\n", SettingsUnreadableNote, e.what());
+        problem = SettingsUnreadableNote;
+        return true;
     }
 }
 
@@ -61,6 +69,40 @@ public:
 private:
     HMODULE FHandle;
 };
+
+// A prompt that shows why the provider module is not used on its first showing, and after that
+// the notes of the flow (a wrong password).
+class TNotedPrompt : public TPasswordPrompt {
+public:
+    TNotedPrompt(std::unique_ptr<TPasswordPrompt> prompt, std::string problem)
+        : FPrompt(std::move(prompt))
+        , FProblem(std::move(problem))
+    {
+    }
+    bool AskPassword(const std::string& user, const std::string& note, TSecretText& password) override
+    {
+        return FPrompt->AskPassword(user, note.empty() ? FProblem : note + "\n" + FProblem, password);
+    }
+    bool Wait(unsigned ms) override { return FPrompt->Wait(ms); }
+
+private:
+    std::unique_ptr<TPasswordPrompt> FPrompt;
+    std::string FProblem;
+};
+
+// The provider's own flow, run in this process with the host's dialogs, for when the module
+// cannot be used: the password is asked all the same, with the problem shown in the dialog.
+bool VerifyInProcess(HWND window, const std::string& problem)
+{
+    TPasswordPromptFactory* factory = LeafPasswordPromptFactory();
+    if (factory == nullptr)
+        return false;
+    std::unique_ptr<TPasswordPrompt> dialog = factory->CreatePasswordPrompt(window);
+    if (!dialog)
+        return false;
+    TNotedPrompt prompt(std::move(dialog), problem);
+    return VerifyUserPassword(prompt, DefaultProviderSettings());
+}
 
 // Keeps ShowCursor(TRUE) and ShowCursor(FALSE) paired, also when a module throws.
 class TCursorShown {
@@ -91,28 +133,56 @@ std::string SystemDirectory()
     return directory;
 }
 
-bool VerifySaverPassword(HWND window)
+namespace {
+
+// The check with the module (`avoided` empty) or without it, saying why in the dialog.
+bool Verify(HWND window, std::string avoided)
 {
     // Input that reaches the scene while its dialog is up (the dialog runs a message loop of
     // its own) must not open a second dialog: the check already running decides.
     static bool checking = false;
     if (checking)
         return false;
-    if (!PasswordInForce())
+    std::string problem;
+    if (!PasswordInForce(problem))
         return true;
+    if (!avoided.empty())
+        problem = problem.empty() ? avoided : avoided + "\n" + problem;
     struct TChecking {
         TChecking() { checking = true; }
         ~TChecking() { checking = false; }
     } guard;
     InstallDefaultPasswordDialogs();
     TCursorShown cursor;
-    TProviderModule module("PASSWORD.CPL");
-    if (!module.Loaded())
-        return true;
-    auto verify = module.Function<TVerifyScreenSavePwd>("VerifyScreenSavePwd");
-    if (verify == nullptr)
-        return true;
-    return verify(window) != 0;
+    try {
+        if (problem.empty()) {
+            TProviderModule module("PASSWORD.CPL");
+            auto verify = module.Loaded() ? module.Function<TVerifyScreenSavePwd>("VerifyScreenSavePwd") : nullptr;
+            if (verify != nullptr)
+                return verify(window) != 0;
+            std::fprintf(stderr, "leafsaver: %s %s\n", ProviderMissingNote, LastLibraryError().c_str());
+            problem = ProviderMissingNote;
+        }
+        return VerifyInProcess(window, problem);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "leafsaver: password check: %s\n", e.what());
+        return false;
+    } catch (...) {
+        std::fprintf(stderr, "leafsaver: password check: unknown error\n");
+        return false;
+    }
+}
+
+} // namespace
+
+bool VerifySaverPassword(HWND window)
+{
+    return Verify(window, {});
+}
+
+bool VerifySaverPasswordWithoutModule(HWND window, const std::string& reason)
+{
+    return Verify(window, reason);
 }
 
 void ChangeSaverPassword()
@@ -124,4 +194,10 @@ void ChangeSaverPassword()
     auto change = module.Function<TPwdChangePasswordA>("PwdChangePasswordA");
     if (change != nullptr)
         change("SCRSAVE", static_cast<HWND>(ParentWindow), 0, nullptr);
+}
+
+bool SaverPasswordInForce()
+{
+    std::string problem;
+    return PasswordInForce(problem);
 }

@@ -122,6 +122,13 @@ void TFrame::ResizeTempBitmap() const
 
 void TFrame::ReadData(TStream& stream)
 {
+    ReadRecord(stream);
+    FFrameList->SetHasStrip(true);
+    ResizeTempBitmap();
+}
+
+void TFrame::ReadRecord(TStream& stream)
+{
     if (stream.ReadU8() != 0)
         throw EFrame("Frame.ReadData: TestByte not equal to zero");
     stream.ReadBuffer(FName.Bytes().data(), TName::Size);
@@ -131,8 +138,6 @@ void TFrame::ReadData(TStream& stream)
     FHeight = stream.ReadI16();
     if (!FFrameList)
         throw EFrame("Frame.ReadData: no FrameList");
-    FFrameList->SetHasStrip(true);
-    ResizeTempBitmap();
 }
 
 void TFrame::WriteData(TStream& stream) const
@@ -372,14 +377,23 @@ void TFrameList::ReadData(TStream& stream)
 {
     FHasStrip = false;
     const int16_t count = stream.ReadI16();
+    // Each frame read grows the scratch bitmap to fit it. That waits until the strip is read, so
+    // that a record asking for more than the strip holds is refused before anything is
+    // allocated for it (the strip itself is only as large as the stream's data).
     for (int32_t i = 0; i < count; ++i) {
         auto frame = std::make_unique<TFrame>(this);
-        frame->ReadData(stream);
+        frame->ReadRecord(stream);
+        FHasStrip = true;
         Add(std::move(frame));
     }
     if (!FHasStrip)
         return;
     FBitmap->ReadData(stream);
+    for (int32_t i = 0; i < Count(); ++i)
+        if (Frames(i).Width() > FBitmap->Width() || Frames(i).Height() > FBitmap->Height())
+            throw EFrame("Frame.ReadData: frame larger than the strip");
+    for (int32_t i = 0; i < Count(); ++i)
+        Frames(i).ResizeTempBitmap();
     KeyLoadedStrip();
 }
 

@@ -14,7 +14,8 @@
 // Stream block of a list (little-endian): a 16-bit signed frame count N, N records of 90 bytes
 // (a 0 test byte, the 81-byte name field as held, Left, Top, Width, Height), then a 32-bit strip
 // size and the strip as a BMP file. The reader reads the strip only when N is at least 1, and
-// builds masks and keys the strip only once the whole strip has been read.
+// builds masks and keys the strip only once the whole strip has been read. A frame wider or
+// higher than the strip is refused (EFrame) before TempBitmap grows for any frame.
 #pragma once
 
 #include "platform/core/Exceptions.h"
@@ -83,6 +84,9 @@ public:
 
     // The 90-byte frame record. Reading sets the list's HasStrip and grows TempBitmap.
     void ReadData(TStream& stream);
+    // The record alone: neither HasStrip nor TempBitmap is touched (the list's reader does both
+    // once it has checked the frames against the strip).
+    void ReadRecord(TStream& stream);
     void WriteData(TStream& stream) const;
 
     // Re-keys this frame's rectangle for color; JustLoaded skips giving the old colour back.

@@ -1,6 +1,10 @@
 // Replacing a settings file without ever leaving it half written: the new text goes to a
-// temporary file beside it, is flushed to disk and then renamed over the old one. The folder
-// is created when it does not exist yet.
+// temporary file in the same folder, is flushed to disk and then renamed over the old one, and
+// the folder is flushed too, so that the rename survives a power cut. A path that is a symbolic
+// link keeps its link: the file it points to is the one replaced. The new file keeps the old
+// one's permissions and owner. The temporary file has no name while it is written (where the
+// file system allows), so a program killed meanwhile leaves nothing behind; a failed write
+// removes it. The folder is created when it does not exist yet.
 #pragma once
 
 #include <string>
@@ -8,5 +12,10 @@
 // True when the file now holds text; false (and the old file untouched) when it could not.
 bool ReplaceFileText(const std::string& path, const std::string& text);
 
-// The whole file, or nothing when it does not exist; false when it exists but cannot be read.
+// The whole file, or nothing when it does not exist; false when it exists but cannot be read
+// (no permission, not a regular file such as a folder, a read error).
 bool ReadFileText(const std::string& path, std::string& text);
+
+// The file a path finally names: symbolic links followed (also one that points to a file not
+// there yet), at most 40 of them; the path itself when it is no link.
+std::string FollowSymbolicLinks(const std::string& path);

@@ -143,6 +143,16 @@ std::optional<TRegValue> ParseValueLine(std::string_view line)
     return value;
 }
 
+// Key paths and value names match ignoring the case of ASCII letters only.
+std::string FoldCase(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 bool StartsWithPath(const std::string& path, std::string_view prefix)
 {
     return path.size() > prefix.size() && path[prefix.size()] == '\\'
@@ -172,6 +182,9 @@ TRegistryFile TRegistryFile::Parse(std::string_view text)
 {
     TRegistryFile file;
     TRegKey* current = nullptr;
+    // The values of the key being read, by case-folded name: a later line with the same name
+    // replaces the earlier value.
+    std::unordered_map<std::string, size_t> values;
     size_t number = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -188,9 +201,10 @@ TRegistryFile TRegistryFile::Parse(std::string_view text)
             if (line.back() == ']') {
                 const std::string path = NormalizePath(line.substr(1, line.size() - 2));
                 if (!path.empty()) {
-                    current = file.FindKey(path);
-                    if (!current)
-                        current = &file.AddKey(path);
+                    current = &file.AddKey(path);
+                    values.clear();
+                    for (size_t i = 0; i < current->Values.size(); ++i)
+                        values.emplace(FoldCase(current->Values[i].Name), i);
                     good = true;
                 }
             }
@@ -198,10 +212,11 @@ TRegistryFile TRegistryFile::Parse(std::string_view text)
                 current = nullptr; // the values of a bad header belong to no key
         } else if (current) {
             if (auto value = ParseValueLine(line)) {
-                if (TRegValue* existing = FindValue(*current, value->Name))
-                    *existing = std::move(*value);
-                else
+                auto [slot, added] = values.emplace(FoldCase(value->Name), current->Values.size());
+                if (added)
                     current->Values.push_back(std::move(*value));
+                else
+                    current->Values[slot->second] = std::move(*value);
                 good = true;
             }
         }
@@ -246,11 +261,8 @@ std::string TRegistryFile::Text() const
 
 TRegKey* TRegistryFile::FindKey(std::string_view path)
 {
-    const std::string normal = NormalizePath(path);
-    for (auto& key : FKeys)
-        if (SameText(key.Path, normal))
-            return &key;
-    return nullptr;
+    const auto found = FIndex.find(FoldCase(NormalizePath(path)));
+    return found == FIndex.end() ? nullptr : &FKeys[found->second];
 }
 
 const TRegKey* TRegistryFile::FindKey(std::string_view path) const
@@ -262,12 +274,14 @@ TRegKey& TRegistryFile::AddKey(std::string_view path)
 {
     // Every key above it exists too, as in the window system's registry.
     const std::string normal = NormalizePath(path);
+    const std::string folded = FoldCase(normal);
+    if (const auto found = FIndex.find(folded); found != FIndex.end())
+        return FKeys[found->second];
     for (size_t separator = normal.find('\\'); separator != std::string::npos;
          separator = normal.find('\\', separator + 1))
-        if (!FindKey(normal.substr(0, separator)))
+        if (FIndex.emplace(folded.substr(0, separator), FKeys.size()).second)
             FKeys.push_back(TRegKey { normal.substr(0, separator), {} });
-    if (TRegKey* key = FindKey(normal))
-        return *key;
+    FIndex.emplace(folded, FKeys.size());
     FKeys.push_back(TRegKey { normal, {} });
     return FKeys.back();
 }
@@ -278,7 +292,17 @@ bool TRegistryFile::DeleteKey(std::string_view path)
     const size_t before = FKeys.size();
     std::erase_if(
         FKeys, [&](const TRegKey& key) { return SameText(key.Path, normal) || StartsWithPath(key.Path, normal); });
-    return FKeys.size() != before;
+    if (FKeys.size() == before)
+        return false;
+    Reindex();
+    return true;
+}
+
+void TRegistryFile::Reindex()
+{
+    FIndex.clear();
+    for (size_t i = 0; i < FKeys.size(); ++i)
+        FIndex.emplace(FoldCase(FKeys[i].Path), i);
 }
 
 TRegValue* TRegistryFile::FindValue(TRegKey& key, std::string_view name)

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <functional>
 #include <link.h>
@@ -72,14 +74,16 @@ struct FlagCase {
 class FlagTable : public SaverPasswordTest, public ::testing::WithParamInterface<FlagCase> { };
 
 // With no password in force the check answers yes without loading any module; only a non-zero
-// 32-bit integer brings up the dialog.
+// 32-bit integer asks. (The fake module lacks the export, so the dialog is asked in process.)
 TEST_P(FlagTable, DecidesWhetherTheProviderIsAsked)
 {
     if (GetParam().Write)
         WriteFlag(GetParam().Write);
     setenv("LEAFSAVER_SYSDIR", FakeModules.c_str(), 1);
-    EXPECT_TRUE(VerifySaverPassword(5));
+    Factory.Password.Answers = { std::nullopt };
+    EXPECT_EQ(VerifySaverPassword(5), !GetParam().Asks);
     EXPECT_EQ(FakeLoads(), GetParam().Asks ? 1 : 0);
+    EXPECT_EQ(Factory.Owners.size(), GetParam().Asks ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, FlagTable,
@@ -151,12 +155,81 @@ TEST_F(SaverPasswordTest, WrongPasswordKeepsItRunning)
     EXPECT_FALSE(VerifySaverPassword(31));
 }
 
-TEST_F(SaverPasswordTest, MissingModuleLetsTheScreensaverClose)
+struct FailClosedCase {
+    const char* Name;
+    // Spoils the set-up in its own way; the flag is 1 before.
+    void (*Spoil)(const std::filesystem::path& directory);
+    const char* Note;
+};
+
+class FailClosedTable : public SaverPasswordTest, public ::testing::WithParamInterface<FailClosedCase> { };
+
+// Whatever keeps the provider module from being used, a password in force is still asked for,
+// in this process with the same dialog and PAM check, and the dialog says what is wrong: only
+// the right password answers yes.
+TEST_P(FailClosedTable, PasswordIsStillAskedAndTheProblemShown)
+{
+    SetFlag(1);
+    GetParam().Spoil(Directory);
+    Factory.Password.Answers = { "wrong", "autumn-2", std::nullopt };
+    EXPECT_FALSE(VerifySaverPassword(31));
+    ASSERT_EQ(Factory.Password.Notes.size(), 3u);
+    EXPECT_EQ(Factory.Password.Notes[0], GetParam().Note);
+    EXPECT_NE(Factory.Password.Notes[1].find(GetParam().Note), std::string::npos) << Factory.Password.Notes[1];
+
+    Factory.Password.Answers.push_back("autumn-1");
+    EXPECT_TRUE(VerifySaverPassword(31));
+    EXPECT_EQ(Factory.Owners, (std::vector<HWND> { 31, 31 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, FailClosedTable,
+    ::testing::Values(
+        FailClosedCase { "ModuleMissing",
+            [](const std::filesystem::path& d) { setenv("LEAFSAVER_SYSDIR", d.c_str(), 1); }, ProviderMissingNote },
+        FailClosedCase { "ModuleWithoutTheExport",
+            [](const std::filesystem::path&) { setenv("LEAFSAVER_SYSDIR", FakeModules.c_str(), 1); },
+            ProviderMissingNote },
+        FailClosedCase { "ModuleNotAnObject",
+            [](const std::filesystem::path& d) {
+                std::filesystem::create_directory(d / "modules");
+                std::ofstream(d / "modules" / "PASSWORD.CPL") << "\x7f" "ELF cut short by a failed upgrade";
+                setenv("LEAFSAVER_SYSDIR", (d / "modules").c_str(), 1);
+            },
+            ProviderMissingNote },
+        FailClosedCase { "RegistryFileIsAFolder",
+            [](const std::filesystem::path&) {
+                std::filesystem::remove(RegistryFileName());
+                std::filesystem::create_directory(RegistryFileName());
+            },
+            SettingsUnreadableNote }),
+    [](const ::testing::TestParamInfo<FailClosedCase>& c) { return std::string(c.param.Name); });
+
+// A registry file that cannot be read says nothing about the flag: the check asks (in this
+// process, with the note), and the module is not loaded.
+TEST_F(SaverPasswordTest, UnreadableRegistryFileCountsAsAPasswordInForce)
+{
+    std::filesystem::create_directory(RegistryFileName());
+    setenv("LEAFSAVER_SYSDIR", FakeModules.c_str(), 1);
+    EXPECT_TRUE(SaverPasswordInForce());
+    Factory.Password.Answers = { std::nullopt };
+    EXPECT_FALSE(VerifySaverPassword(31));
+    EXPECT_EQ(FakeLoads(), 0);
+    EXPECT_EQ(Factory.Owners.size(), 1u);
+}
+
+// A host without dialogs (no factory) cannot ask: the answer is no, never yes.
+TEST_F(SaverPasswordTest, WithoutADialogToShowTheAnswerIsNo)
 {
     SetFlag(1);
     setenv("LEAFSAVER_SYSDIR", Directory.c_str(), 1);
-    EXPECT_TRUE(VerifySaverPassword(31));
-    EXPECT_TRUE(Factory.Owners.empty());
+    SetPasswordPromptFactory(nullptr);
+    struct TNoDialogs : TPasswordPromptFactory {
+        std::unique_ptr<TPasswordPrompt> CreatePasswordPrompt(HWND) override { throw std::runtime_error("no dialog"); }
+        std::unique_ptr<TChangePasswordPrompt> CreateChangePrompt(HWND) override { return nullptr; }
+    } broken;
+    SetPasswordPromptFactory(&broken);
+    EXPECT_FALSE(VerifySaverPassword(31));
+    SetPasswordPromptFactory(&Factory);
 }
 
 TEST_F(SaverPasswordTest, FlagIsReadOnEveryCheck)
@@ -185,7 +258,8 @@ TEST_F(SaverPasswordTest, CursorShowsForTheDialogAndTheShowCountIsKept)
     EXPECT_FALSE(Backend->CursorVisible());
 
     setenv("LEAFSAVER_SYSDIR", Directory.c_str(), 1);
-    EXPECT_TRUE(VerifySaverPassword(31));
+    Factory.Password.Answers.push_back(std::nullopt);
+    EXPECT_FALSE(VerifySaverPassword(31));
     EXPECT_EQ(ShowCursor(false), hidden - 1);
 }
 

@@ -122,10 +122,11 @@ TEST_F(FrameStreamTest, EmptyBlocks)
     EXPECT_EQ(other.Count(), 0);
     EXPECT_EQ(negativeStream.Position(), 2);
 
-    // Count 1 with an empty strip picture.
+    // Count 1 with an empty strip picture, and a frame that is empty too (a larger one is
+    // refused, see below).
     std::vector<uint8_t> noStrip;
     PutI16(noStrip, 1);
-    PutFrameRecord(noStrip, "x", 0, 0, 4, 4);
+    PutFrameRecord(noStrip, "x", 0, 0, 0, 0);
     PutU32(noStrip, 0);
     TMemoryStream noStripStream(noStrip);
     TFrameList withoutPicture(clBlue);
@@ -200,6 +201,53 @@ TEST_F(FrameStreamTest, BadStripPictures)
     auto longSize = block;
     longSize[2 + 3 * 90 + 3] = 0x7F;
     EXPECT_EQ(ReadFailing<EReadError>(longSize).Message, "Stream read error");
+}
+
+// The scratch bitmap grows to twice a frame's size: a record claiming a frame larger than the
+// strip that follows (a few bytes asking for hundreds of megabytes) is refused, and the scratch
+// bitmap, kept alive here by another list, has not grown for it.
+TEST_F(FrameStreamTest, FrameLargerThanTheStripIsRefusedBeforeTheScratchBitmapGrows)
+{
+    auto keeper = MakeList({ { "small", 3, 2 } }, clBlue);
+    ASSERT_NE(TempBitmap(), nullptr);
+    const int64_t scratchBefore = int64_t(TempBitmap()->Width()) * TempBitmap()->Height();
+
+    struct Case {
+        const char* Name;
+        int Width, Height;
+        bool WithStrip;
+    };
+    for (const Case& c : { Case { "wider", 22, 6, true }, Case { "higher", 9, 7, true },
+             Case { "huge", 4096, 4096, true }, Case { "no strip", 4, 4, false } }) {
+        std::vector<uint8_t> block;
+        PutI16(block, 2);
+        PutFrameRecord(block, "a", 0, 0, 9, 6);
+        PutFrameRecord(block, "big", 0, 0, c.Width, c.Height);
+        if (c.WithStrip) {
+            const auto bmp = HandMadeBmp(MakeStrip(ThreeSmall)); // 21 x 6
+            PutU32(block, uint32_t(bmp.size()));
+            block.insert(block.end(), bmp.begin(), bmp.end());
+        } else {
+            PutU32(block, 0);
+        }
+        const Failure failure = ReadFailing<EFrame>(block);
+        EXPECT_EQ(failure.Message, "Frame.ReadData: frame larger than the strip") << c.Name;
+        EXPECT_FALSE(failure.MaskBuilt) << c.Name;
+        EXPECT_EQ(int64_t(TempBitmap()->Width()) * TempBitmap()->Height(), scratchBefore) << c.Name;
+    }
+
+    // A frame exactly as large as the strip reads.
+    std::vector<uint8_t> block;
+    PutI16(block, 1);
+    PutFrameRecord(block, "all", 0, 0, 21, 6);
+    const auto bmp = HandMadeBmp(MakeStrip(ThreeSmall));
+    PutU32(block, uint32_t(bmp.size()));
+    block.insert(block.end(), bmp.begin(), bmp.end());
+    TBytesStream stream(block);
+    TFrameList list(clBlue);
+    list.ReadData(stream);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_GE(TempBitmap()->Width(), 41);
 }
 
 TEST_F(FrameStreamTest, HugeCountEndsAtTheEndOfTheBlock)

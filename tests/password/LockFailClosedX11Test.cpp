@@ -1,0 +1,87 @@
+// The running leafsaver with a password in force when what the check needs is spoiled: the
+// registry file is a folder, the provider module is missing. Each time the scene stays up and
+// holds the keyboard and pointer, a key brings up the password dialog above it, a wrong
+// password changes nothing, keys never reach another window, and only the right password
+// ends the program (exit code 0), its lock guard with it.
+#include "tests/password/LockScreenFixture.h"
+
+#include "provider/dialogs/DialogPrompts.h"
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/types.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The children of a process, as /proc lists them.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    std::vector<pid_t> children;
+    pid_t child = 0;
+    while (in >> child)
+        children.push_back(child);
+    return children;
+}
+
+struct SpoilCase {
+    const char* Name;
+    void (*Spoil)(const std::filesystem::path& directory);
+};
+
+class LockFailsClosed : public LockScreenFixture, public ::testing::WithParamInterface<SpoilCase> { };
+
+TEST_P(LockFailsClosed, OnlyTheRightPasswordEndsTheScene)
+{
+    GetParam().Spoil(Directory);
+    ASSERT_TRUE(StartSaver()) << "no scene holding the keyboard and pointer";
+    const std::vector<pid_t> guards = ChildrenOf(Saver);
+    ASSERT_EQ(guards.size(), 1u) << "no lock guard beside the scene";
+
+    Tap(XK_space);
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) != 0; })) << "no password dialog";
+    EXPECT_EQ(Server->Poll(Saver), -1) << "the program ended without the password";
+    EXPECT_TRUE(InputHeldElsewhere());
+
+    // Another program's window takes the focus; typed keys go into the dialog all the same.
+    FocusOther();
+    Type("wrong-1");
+    Tap(XK_Return);
+    EXPECT_EQ(OtherKeyPresses(), 0) << "keys reached another window";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Server->Poll(Saver), -1) << "a wrong password ended the program";
+    EXPECT_NE(FindMapped(SceneTitle), 0u);
+    EXPECT_TRUE(InputHeldElsewhere());
+
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) != 0; }));
+    Type("autumn-1");
+    Tap(XK_Return);
+    EXPECT_EQ(Server->Wait(Saver, 20000), 0);
+    Saver = -1;
+    // The guard has ended with the scene and was waited for: no process is left.
+    EXPECT_TRUE(WaitFor([&] { return kill(guards[0], 0) != 0 && errno == ESRCH; }, 5s)) << "the lock guard lives on";
+    ASSERT_TRUE(WaitFor([&] { return !InputHeldElsewhere(); }, 5s));
+    FocusOther();
+    Type("y");
+    EXPECT_EQ(OtherKeyPresses(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoiled, LockFailsClosed,
+    ::testing::Values(
+        SpoilCase { "RegistryFileIsAFolder",
+            [](const std::filesystem::path&) {
+                std::filesystem::remove(RegistryFileName());
+                std::filesystem::create_directory(RegistryFileName());
+            } },
+        SpoilCase { "ProviderModuleMissing",
+            [](const std::filesystem::path& d) {
+                std::filesystem::create_directory(d / "empty");
+                setenv("LEAFSAVER_SYSDIR", (d / "empty").c_str(), 1);
+            } }),
+    [](const ::testing::TestParamInfo<SpoilCase>& c) { return std::string(c.param.Name); });
+
+} // namespace

@@ -1,0 +1,181 @@
+// The leafsaver program in run mode with a password in force, on a private Xvfb, as an
+// attacker meets it: helpers to start it, to see whether some client holds the keyboard and
+// pointer, to type with XTest, to count the keys a window of the test's own receives, and to
+// find the scene, the password dialog and the lock guard's window. PAM is wrapped (pam_matrix
+// with the fixture's password file, password "autumn-1"), so no real account is touched.
+#pragma once
+
+#include "XvfbServer.h"
+
+// GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
+#include "tests/password/PamFixture.h"
+#include "tests/password/SaverPasswordOn.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+class LockScreenFixture : public PamFixture {
+protected:
+    static constexpr int W = 640;
+    static constexpr int H = 480;
+    static constexpr const char* SceneTitle = "Tarnwick Autumn";
+
+    void SetUp() override
+    {
+        PamFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        TurnOnSaverPassword(Directory);
+        if (HasFatalFailure())
+            return;
+        Server = std::make_unique<TXvfbServer>(W, H);
+        Dpy = XOpenDisplay(Server->Name().c_str());
+        ASSERT_NE(Dpy, nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        Other = XCreateSimpleWindow(Dpy, Root(), 40, 40, 240, 120, 0, 0, 0xF0F0E0);
+        XStoreName(Dpy, Other, "Notes");
+        XSelectInput(Dpy, Other, KeyPressMask | StructureNotifyMask);
+        XMapWindow(Dpy, Other);
+        XSync(Dpy, False);
+        ASSERT_TRUE(WaitFor([&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(Dpy, Other, &a) && a.map_state == IsViewable;
+        }));
+        FocusOther();
+    }
+    void TearDown() override
+    {
+        if (Saver > 0)
+            EndProcess(Saver);
+        if (Dpy)
+            XCloseDisplay(Dpy);
+        Server.reset();
+        unsetenv("LEAFSAVER_WINDIR");
+        unsetenv("LEAFSAVER_SYSDIR");
+        unsetenv("LEAFSAVER_PASSWORD_DELAY_MS");
+        PamFixture::TearDown();
+    }
+
+    Window Root() const { return DefaultRootWindow(Dpy); }
+
+    void FocusOther()
+    {
+        XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
+        XSync(Dpy, False);
+    }
+
+    // Waits up to the timeout (20 s: the program starts slowly under the sanitizers).
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return condition();
+    }
+
+    std::string Name(Window w)
+    {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(Dpy, w, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+
+    // The mapped top-level window with the given title, 0 when there is none.
+    Window FindMapped(const std::string& title)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(Dpy, Root(), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(Dpy, children[i], &a) && a.map_state == IsViewable
+                    && Name(children[i]) == title)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+        }
+        return found;
+    }
+
+    // Whether the window lies over the whole screen.
+    bool CoversTheScreen(Window w)
+    {
+        XWindowAttributes a {};
+        Window child = 0;
+        int x = 0, y = 0;
+        return w != 0 && XGetWindowAttributes(Dpy, w, &a)
+            && XTranslateCoordinates(Dpy, w, Root(), 0, 0, &x, &y, &child) && x <= 0 && y <= 0
+            && x + a.width >= W && y + a.height >= H;
+    }
+
+    // Whether another client holds the keyboard and the pointer: a grab of our own is refused.
+    // A grab that succeeds is given back at once.
+    bool InputHeldElsewhere()
+    {
+        int keyboard = XGrabKeyboard(Dpy, Other, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (keyboard == GrabSuccess)
+            XUngrabKeyboard(Dpy, CurrentTime);
+        int pointer
+            = XGrabPointer(Dpy, Other, True, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (pointer == GrabSuccess)
+            XUngrabPointer(Dpy, CurrentTime);
+        XSync(Dpy, False);
+        return keyboard == AlreadyGrabbed && pointer == AlreadyGrabbed;
+    }
+
+    void Tap(KeySym sym)
+    {
+        KeyCode code = XKeysymToKeycode(Dpy, sym);
+        ASSERT_NE(code, 0) << sym;
+        XTestFakeKeyEvent(Dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(Dpy, code, False, CurrentTime);
+        XSync(Dpy, False);
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Tap(c == '-' ? XK_minus : KeySym(static_cast<unsigned char>(c)));
+    }
+
+    // The key presses the test's own window has received since the last call.
+    int OtherKeyPresses()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        XSync(Dpy, False);
+        int count = 0;
+        XEvent event;
+        while (XCheckTypedWindowEvent(Dpy, Other, KeyPress, &event))
+            ++count;
+        return count;
+    }
+
+    // Starts "leafsaver /s" and waits until its scene covers the screen and holds the input.
+    bool StartSaver()
+    {
+        Saver = Server->Spawn({ LEAF_LEAFSAVER, "/s" });
+        return WaitFor([&] { return CoversTheScreen(FindMapped(SceneTitle)) && InputHeldElsewhere(); });
+    }
+
+    std::unique_ptr<TXvfbServer> Server;
+    Display* Dpy = nullptr;
+    Window Other = 0;
+    pid_t Saver = -1;
+};
