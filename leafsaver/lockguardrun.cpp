@@ -128,7 +128,8 @@ int RunLockGuard(int pipe)
     if (!SceneEndedLocked(pipe))
         return 0;
     ::close(pipe);
-    std::fprintf(stderr, "leafsaver: the screensaver ended without the password; the lock guard keeps the screen locked\n");
+    std::fprintf(
+        stderr, "leafsaver: the screensaver ended without the password; the lock guard keeps the screen locked\n");
     ShowCursor(false);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);

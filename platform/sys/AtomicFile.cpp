@@ -46,9 +46,12 @@ std::string TemporaryName(const std::string& path)
 int OpenTemporary(const std::string& path, std::string& named)
 {
     named.clear();
-    const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return fd;
+    // An unnamed file is given its name through /proc (NameTemporary).
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd;
+    }
     std::string pattern = path + ".XXXXXX";
     const int named_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (named_fd >= 0)

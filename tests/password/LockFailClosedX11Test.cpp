@@ -71,12 +71,11 @@ TEST_P(LockFailsClosed, OnlyTheRightPasswordEndsTheScene)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spoiled, LockFailsClosed,
-    ::testing::Values(
-        SpoilCase { "RegistryFileIsAFolder",
-            [](const std::filesystem::path&) {
-                std::filesystem::remove(RegistryFileName());
-                std::filesystem::create_directory(RegistryFileName());
-            } },
+    ::testing::Values(SpoilCase { "RegistryFileIsAFolder",
+                          [](const std::filesystem::path&) {
+                              std::filesystem::remove(RegistryFileName());
+                              std::filesystem::create_directory(RegistryFileName());
+                          } },
         SpoilCase { "ProviderModuleMissing",
             [](const std::filesystem::path& d) {
                 std::filesystem::create_directory(d / "empty");

@@ -123,7 +123,8 @@ TEST_F(LockGuardTest, SceneCrashedByATruncatedModuleLeavesTheScreenLocked)
     // The sanitizer's handler of SIGBUS can hang inside the loader that faulted; the program
     // as shipped has none and simply dies.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer ? sanitizer : "") + (sanitizer && *sanitizer ? ":" : "") + "handle_sigbus=0";
+    const std::string options
+        = std::string(sanitizer ? sanitizer : "") + (sanitizer && *sanitizer ? ":" : "") + "handle_sigbus=0";
     setenv("ASAN_OPTIONS", options.c_str(), 1);
 
     StartWatchedSaver();

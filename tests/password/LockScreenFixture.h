@@ -121,9 +121,8 @@ protected:
         XWindowAttributes a {};
         Window child = 0;
         int x = 0, y = 0;
-        return w != 0 && XGetWindowAttributes(Dpy, w, &a)
-            && XTranslateCoordinates(Dpy, w, Root(), 0, 0, &x, &y, &child) && x <= 0 && y <= 0
-            && x + a.width >= W && y + a.height >= H;
+        return w != 0 && XGetWindowAttributes(Dpy, w, &a) && XTranslateCoordinates(Dpy, w, Root(), 0, 0, &x, &y, &child)
+            && x <= 0 && y <= 0 && x + a.width >= W && y + a.height >= H;
     }
 
     // Whether another client holds the keyboard and the pointer: a grab of our own is refused.

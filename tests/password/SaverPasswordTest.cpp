@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
 #include <functional>
 #include <link.h>
+#include <stdexcept>
 
 namespace {
 
@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Problems, FailClosedTable,
         FailClosedCase { "ModuleNotAnObject",
             [](const std::filesystem::path& d) {
                 std::filesystem::create_directory(d / "modules");
-                std::ofstream(d / "modules" / "PASSWORD.CPL") << "\x7f" "ELF cut short by a failed upgrade";
+                std::ofstream(d / "modules" / "PASSWORD.CPL") << "\x7f"
+                                                                 "ELF cut short by a failed upgrade";
                 setenv("LEAFSAVER_SYSDIR", (d / "modules").c_str(), 1);
             },
             ProviderMissingNote },

@@ -66,13 +66,12 @@ TEST_P(LinkTable, WritingThroughALinkKeepsTheLink)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkTable,
-    ::testing::Values(
-        LinkCase { "Absolute",
-            [](const TTempDirectory& d) {
-                d.Write("real/settings.ini", "old");
-                fs::create_symlink(d.File("real/settings.ini"), d.File("settings.ini"));
-                return std::string("real/settings.ini");
-            } },
+    ::testing::Values(LinkCase { "Absolute",
+                          [](const TTempDirectory& d) {
+                              d.Write("real/settings.ini", "old");
+                              fs::create_symlink(d.File("real/settings.ini"), d.File("settings.ini"));
+                              return std::string("real/settings.ini");
+                          } },
         LinkCase { "Relative",
             [](const TTempDirectory& d) {
                 d.Write("real/settings.ini", "old");
