@@ -42,14 +42,14 @@ uninstall:
 	@test -f $(REL_DIR)/install_manifest.txt || { echo "nothing installed from $(REL_DIR)"; exit 1; }
 	xargs -r -d '\n' rm -f -- < $(REL_DIR)/install_manifest.txt
 
-# The Debian package build/package/leafsaver.deb, checked with lintian.
+# The Debian package build/package/leafsaver_VERSION_ARCH.deb, checked with lintian.
 $(PKG_DIR)/build.ninja: | deps
 	cmake -S . -B $(PKG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEAF_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 
 package: $(PKG_DIR)/build.ninja
 	cmake --build $(PKG_DIR) -j $(JOBS)
 	cd $(PKG_DIR) && cpack
-	lintian --fail-on error $(PKG_DIR)/leafsaver.deb
+	lintian --fail-on error $(PKG_DIR)/leafsaver_*.deb
 
 # Redraws every picture and rewrites resources/ and docs/contact-sheet.png (output is committed).
 resources: $(REL_DIR)/build.ninja

@@ -49,20 +49,19 @@ set(CPACK_PACKAGE_NAME leafsaver)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tarnwick Autumn developers <autumn@tarnwick.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "autumn-leaves screensaver with a hot-corner starter")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "autumn-leaves screensaver with a hot-corner starter
- leafsaver photographs the desktop, lets autumn leaves fly in and settle on it
- until the screen is covered, then blows away the leaves inside a logo-shaped
- hole to uncover a logo. It asks for the login password when one is set.
- .
- saverstarter sits in the system tray and starts the screensaver when the
- mouse rests in a chosen screen corner or on Ctrl+Alt and a letter, and keeps
- it away from a never corner.")
+set(CPACK_PACKAGE_DESCRIPTION "leafsaver photographs the desktop, lets autumn leaves fly in and settle on it
+until the screen is covered, then blows away the leaves inside a logo-shaped
+hole to uncover a logo. It asks for the login password when one is set.
+
+saverstarter sits in the system tray and starts the screensaver when the
+mouse rests in a chosen screen corner or on Ctrl+Alt and a letter, and keeps
+it away from a never corner.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "/etc/pam.d/leafsaver\n${LEAF_AUTOSTART_DIR}/saverstarter.desktop\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
-set(CPACK_PACKAGE_FILE_NAME leafsaver)
 include(CPack)

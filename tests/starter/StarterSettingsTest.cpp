@@ -238,11 +238,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedDelayTest,
 TEST_F(SettingsTest, AFailedWriteIsReportedAndTheDialogClosesAllTheSame)
 {
     std::filesystem::create_directory(Windows.File("win.ini"));
-    TModalResult result = ShowWith([] { frmSettings->butOK->Click(); });
+    // Enter presses OK; its handler's error goes to the application's error box.
+    TModalResult result = ShowWith([this] { Screen->Key(VK_RETURN); });
     EXPECT_EQ(result, mrOk);
     EXPECT_FALSE(frmSettings->Visible());
     ASSERT_EQ(Screen->MessageBoxes().size(), 1u);
-    EXPECT_EQ(Screen->MessageBoxes()[0].Text, "Unable to write to " + Windows.File("win.ini") + ".");
+    EXPECT_EQ(Screen->MessageBoxes()[0].Text, "Unable to write to win.ini.");
 }
 
 TEST_F(SettingsTest, ExitEndsTheApplication)

@@ -331,6 +331,9 @@ TEST_P(StarterOnX11, TrayMenuOpensSettingsWhichSaveTheCorner)
     // The start corner 2 (top right of the left panel), then OK with Enter.
     TScreenPoint d = Origin(dialog);
     ClickAt(d.X + 8 + 124 + 7, d.Y + 8 + 8 + 7, 1);
+    // A window manager may hold the click a moment (to focus on click) while keys go on; a
+    // person's Enter comes well after the click.
+    std::this_thread::sleep_for(300ms);
     Tap(XK_Return);
     ASSERT_TRUE(WaitFor([&] { return Viewable("Screensaver Starter Settings") == 0; }));
     ASSERT_TRUE(WaitFor([&] { return ReadFile(Dir + "/win.ini").find("StartCorner=2") != std::string::npos; }))
