@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/BackendEvents.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
@@ -152,9 +153,7 @@ void TSecretDialog::Create(HWND owner)
     Layout(ClientWidth);
 
     FOwner = owner;
-    FOwnerDisabled = owner != 0 && IsWindow(owner) && IsWindowEnabled(owner);
-    if (FOwnerDisabled)
-        EnableWindow(owner, false);
+    FOwnerDisabler.DisableOwner(owner);
     FFocused = 0;
     ShowWindow(FWindow, SW_SHOW);
     SetActiveWindow(FWindow);
@@ -172,13 +171,8 @@ bool TSecretDialog::ShowModal(HWND owner)
     FFocused = 0;
     Invalidate();
 
-    MSG msg;
-    while (!FDone) {
-        if (GetMessage(msg) == 0) {
-            Close();
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return false;
-        }
+    bool quit = !RunModalLoop([this] { return FDone; }, [this](const MSG& queued) {
+        MSG msg = queued;
         // Keys typed right after the one that brought the dialog up were queued for the owner
         // before the dialog had the focus; they are the start of the password. The character
         // of the owner's own key was made before the dialog existed and stays the owner's.
@@ -186,6 +180,10 @@ bool TSecretDialog::ShowModal(HWND owner)
             msg.hwnd = FWindow;
         TranslateMessage(msg);
         DispatchMessage(msg);
+    });
+    if (quit) {
+        Close();
+        return false;
     }
     return FConfirmed;
 }
@@ -213,28 +211,13 @@ bool TSecretDialog::Wait(unsigned ms)
     FWaiting = true;
     Invalidate();
     SetTimer(FWindow, WaitTimer, ms);
-    MSG msg;
-    while (GetTickCount() - start < ms) {
-        if (GetMessage(msg) == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
+    RunModalLoop([&] { return GetTickCount() - start >= ms; });
     if (IsWindow(FWindow))
         KillTimer(FWindow, WaitTimer);
     // The queue serves timers before it reads new input, so keys typed during the wait may
     // not have been read yet: take in what has arrived and drop it with the rest.
     WindowBackend().WaitForEvents(GetTickCount());
-    while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
+    PumpPendingMessages();
     FWaiting = false;
     Invalidate();
     return true;
@@ -251,9 +234,7 @@ void TSecretDialog::Close()
     HWND window = std::exchange(FWindow, 0);
     if (window == 0)
         return;
-    if (FOwnerDisabled && IsWindow(FOwner))
-        EnableWindow(FOwner, true);
-    FOwnerDisabled = false;
+    FOwnerDisabler.Restore();
     if (IsWindow(window))
         DestroyWindow(window);
     if (FOwner != 0 && IsWindow(FOwner)) {

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
@@ -245,33 +246,18 @@ int RunX11MessageBox(HWND owner, const std::string& text, const std::string& cap
         IsWindow(owner) ? owner : 0, &box);
     if (!window)
         return 0;
-    bool ownerWasEnabled = owner && IsWindow(owner) && IsWindowEnabled(owner);
-    if (ownerWasEnabled)
-        EnableWindow(owner, false);
+    TModalDisabler disabler;
+    disabler.DisableOwner(owner);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
 
-    MSG msg;
-    bool quit = false;
-    int quitCode = 0;
-    while (box.Result == 0 && IsWindow(window)) {
-        if (GetMessage(msg, 0, 0, 0) == 0) {
-            quit = true;
-            quitCode = int(msg.wParam);
-            box.Result = box.Cancel;
-            break;
-        }
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
+    // A quit, or the box's window gone, answers as Cancel would.
+    RunModalLoop([&] { return box.Result != 0 || !IsWindow(window); });
     if (box.Result == 0)
         box.Result = box.Cancel;
-    if (ownerWasEnabled && IsWindow(owner))
-        EnableWindow(owner, true);
+    disabler.Restore();
     if (IsWindow(window))
         DestroyWindow(window);
-    if (quit)
-        PostQuitMessage(quitCode);
     return box.Result;
 }
