@@ -1,7 +1,7 @@
 // TButton.
 #include "platform/forms/Button.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 TButton::TButton(TComponent* owner)
     : TWinControl(owner)

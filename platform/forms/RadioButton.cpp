@@ -1,7 +1,7 @@
 // TRadioButton.
 #include "platform/forms/RadioButton.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/ClassicLook.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -16,7 +17,6 @@ constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 23;
 constexpr int ButtonGap = 8;
 constexpr int Margin = 12;
-constexpr COLORREF Face = RGB(192, 192, 192);
 
 struct TBoxState {
     std::vector<std::string> Lines;
@@ -63,39 +63,20 @@ std::string WithoutAmpersand(const std::string& text)
     return out;
 }
 
-void Bevel(TCanvas& canvas, TRect r, bool sunken)
-{
-    COLORREF light = sunken ? RGB(0, 0, 0) : RGB(255, 255, 255);
-    COLORREF dark = sunken ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    canvas.PenColor = light;
-    canvas.MoveTo(r.Left, r.Bottom - 1);
-    canvas.LineTo(r.Left, r.Top);
-    canvas.LineTo(r.Right - 1, r.Top);
-    canvas.PenColor = dark;
-    canvas.LineTo(r.Right - 1, r.Bottom - 1);
-    canvas.LineTo(r.Left - 1, r.Bottom - 1);
-    canvas.PenColor = RGB(128, 128, 128);
-    canvas.MoveTo(r.Left + 1, r.Bottom - 2);
-    canvas.LineTo(r.Right - 2, r.Bottom - 2);
-    canvas.LineTo(r.Right - 2, r.Top);
-}
-
 void Paint(HWND window, TBoxState& box)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, ps);
     TRect client;
     GetClientRect(window, client);
-    dc->BrushColor = Face;
+    dc->BrushColor = clBtnFace;
     dc->FillRect(client);
     int lineHeight = dc->TextHeight("Ag");
     for (size_t i = 0; i < box.Lines.size(); ++i)
         dc->TextOut(Margin, Margin + int(i) * lineHeight, box.Lines[i]);
     for (size_t i = 0; i < box.Buttons.size(); ++i) {
         TRect r = box.ButtonRect(int(i), client.Width(), client.Height());
-        dc->BrushColor = Face;
-        dc->FillRect(r);
-        Bevel(*dc, r, box.Pressed == int(i));
+        DrawButtonFace(*dc, r, box.Pressed == int(i), false);
         std::string label = WithoutAmpersand(ButtonText(box.Buttons[i]));
         dc->TextOut(r.Left + (r.Width() - dc->TextWidth(label)) / 2, r.Top + (r.Height() - lineHeight) / 2, label);
     }
