@@ -115,7 +115,7 @@ TFrameInsets TForm::Insets() const
     if (!HasWindowBackend())
         return {};
     auto s = StylesFor(BorderStyle, BorderIcons, FormStyle);
-    return WindowBackend().FrameInsets(s.Style, s.ExStyle);
+    return FrameInsets(s.Style, s.ExStyle);
 }
 
 TRect TForm::ClientRect() const

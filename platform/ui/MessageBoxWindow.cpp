@@ -1,8 +1,9 @@
-#include "platform/ui/x11/X11MessageBox.h"
+#include "platform/ui/MessageBoxWindow.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ClassicLook.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -193,7 +194,7 @@ int MessageBoxCancelAnswer(UINT type)
     return IDOK;
 }
 
-int RunX11MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
+int RunMessageBoxWindow(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
     WNDCLASS wc;
     if (!GetClassInfo(BoxClass, wc)) {
@@ -217,13 +218,14 @@ int RunX11MessageBox(HWND owner, const std::string& text, const std::string& cap
     int clientWidth = std::max({ textWidth, buttonsWidth, 120 }) + 2 * Margin;
     int clientHeight = int(box.Lines.size()) * lineHeight + ButtonHeight + 3 * Margin;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME;
-    // The frame the window layer puts around a captioned dialog: 3-pixel borders, 18-pixel caption.
-    int width = clientWidth + 6;
-    int height = clientHeight + 24;
+    DWORD exStyle = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
+    TFrameInsets frame = FrameInsets(style, exStyle);
+    int width = clientWidth + frame.Left + frame.Right;
+    int height = clientHeight + frame.Top + frame.Bottom;
     int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
-    HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, BoxClass, caption, style, x, y, width, height,
+    HWND window = CreateWindowEx(exStyle, BoxClass, caption, style, x, y, width, height,
         IsWindow(owner) ? owner : 0, &box);
     if (!window)
         return 0;
