@@ -3,9 +3,6 @@
 # leaf_test(NAME SOURCES... LIBS lib...) adds a GoogleTest executable whose tests ctest runs.
 function(leaf_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT LEAF_TESTS)
-    return()
-  endif()
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE LEAF_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -16,9 +13,6 @@ endfunction()
 # leaf_bench(NAME SOURCES... LIBS lib...) adds a Google Benchmark executable.
 function(leaf_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT LEAF_BENCH)
-    return()
-  endif()
   add_executable(${name} ${B_SOURCES} ${B_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} leaf_bench_support benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
@@ -51,13 +45,14 @@ function(leaf_fuzz name)
   endif()
 endfunction()
 
-# leaf_add_subdirectories(): adds every direct subfolder that has a CMakeLists.txt.
-macro(leaf_add_subdirectories)
-  file(GLOB _leaf_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT _leaf_children)
-  foreach(_child ${_leaf_children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
-      add_subdirectory(${_child})
+# leaf_add_folders(folder...): adds the subfolders named, in that order. A folder that is
+# missing stops the configure: nothing the build needs is skipped silently.
+macro(leaf_add_folders)
+  foreach(_leaf_folder ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_leaf_folder}/CMakeLists.txt)
+      file(RELATIVE_PATH _leaf_missing ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${_leaf_folder})
+      message(FATAL_ERROR "The folder ${_leaf_missing}/ (or its CMakeLists.txt) is missing; the build needs it.")
     endif()
+    add_subdirectory(${_leaf_folder})
   endforeach()
 endmacro()

@@ -5,7 +5,7 @@
 #include "leafsaver/scene/LeafPath.h"
 #include "leafsaver/scene/LogoMask.h"
 #include "leafsaver/scene/Pace.h"
-#include "leafsaver/scene/SystemParameters.h"
+#include "platform/ui/SystemParameters.h"
 #include "leafsaver/scene/TileBitmap.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormResource.h"

@@ -79,11 +79,17 @@ bool TApplication::ProcessMessage()
         FExitCode = int(msg.wParam);
         return true;
     }
+    Dispatch(msg);
+    return true;
+}
+
+void TApplication::Dispatch(const MSG& msg)
+{
     try {
         if (msg.message == WM_KEYDOWN && msg.hwnd) {
             auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtr(msg.hwnd, GWLP_USERDATA));
             if (control && control->PreProcessKey(msg))
-                return true;
+                return;
         }
         TranslateMessage(msg);
         DispatchMessage(msg);
@@ -92,7 +98,6 @@ bool TApplication::ProcessMessage()
     } catch (const std::exception& e) {
         HandleException(e);
     }
-    return true;
 }
 
 void TApplication::ProcessMessages()

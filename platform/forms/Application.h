@@ -39,6 +39,9 @@ public:
     void HandleMessage();
     // Takes one message from the queue; false when there was none.
     bool ProcessMessage();
+    // Hands one message (not WM_QUIT) to its window: a key first to the focused control's
+    // dialog keys, an exception from a handler to HandleException.
+    void Dispatch(const MSG& msg);
 
     void HandleException(const std::exception& e);
     TExceptionEvent OnException;

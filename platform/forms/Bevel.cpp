@@ -1,7 +1,7 @@
 // TBevel.
 #include "platform/forms/Bevel.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 TBevel::TBevel(TComponent* owner)
     : TGraphicControl(owner)

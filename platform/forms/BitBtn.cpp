@@ -1,7 +1,7 @@
 // TBitBtn and the glyphs of its kinds.
 #include "platform/forms/BitBtn.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // TButton.
 #include "platform/forms/Button.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 TButton::TButton(TComponent* owner)
-    : TWinControl(owner)
+    : TPressControl(owner)
 {
     SetClassName("TButton");
     FWidth = 75;
@@ -55,7 +55,7 @@ void TButton::DoEnter()
 void TButton::DoExit()
 {
     TWinControl::DoExit();
-    FPressed = false;
+    SetPressed(false);
     if (TForm* form = ParentForm())
         form->Invalidate();
 }
@@ -64,9 +64,9 @@ void TButton::Paint()
 {
     TCanvas& c = Canvas();
     TRect r = ClientRect();
-    TRect face = DrawButtonFace(c, r, FPressed, HandleAllocated() && ShowsAsDefault());
+    TRect face = DrawButtonFace(c, r, Pressed(), HandleAllocated() && ShowsAsDefault());
     c.Font = Font;
-    PaintContent(c, face, FPressed);
+    PaintContent(c, face, Pressed());
     if (Focused())
         DrawFocusRect(c, { face.Left + 2, face.Top + 2, face.Right - 2, face.Bottom - 2 });
 }
@@ -81,35 +81,16 @@ void TButton::PaintContent(TCanvas& c, const TRect& /*face*/, bool pressed)
     DrawAcceleratorText(c, x, y, FCaption, FEnabled);
 }
 
-void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    if (button == TMouseButton::mbLeft) {
-        if (CanFocus() && !Focused())
-            SetFocus();
-        FPressed = true;
-        Invalidate();
-    }
-    TWinControl::MouseDown(button, shift, x, y);
-}
-
 void TButton::MouseMove(TShiftState shift, int x, int y)
 {
-    if (shift & ssLeft) {
-        bool inside = ClientRect().Contains({ x, y });
-        if (inside != FPressed) {
-            FPressed = inside;
-            Invalidate();
-        }
-    }
+    if (shift & ssLeft)
+        SetPressed(ClientRect().Contains({ x, y }));
     TWinControl::MouseMove(shift, x, y);
 }
 
 void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    if (button == TMouseButton::mbLeft && FPressed) {
-        FPressed = false;
-        Invalidate();
-    }
+    EndPress(button, x, y); // the click itself comes from the control's own mouse handling
     TWinControl::MouseUp(button, shift, x, y);
 }
 
@@ -118,8 +99,7 @@ void TButton::KeyDown(WORD& key, TShiftState shift)
     TWinControl::KeyDown(key, shift);
     if (key == VK_SPACE) {
         FSpaceDown = true;
-        FPressed = true;
-        Invalidate();
+        SetPressed(true);
     }
 }
 
@@ -128,8 +108,7 @@ void TButton::KeyUp(WORD& key, TShiftState shift)
     TWinControl::KeyUp(key, shift);
     if (key == VK_SPACE && FSpaceDown) {
         FSpaceDown = false;
-        FPressed = false;
-        Invalidate();
+        SetPressed(false);
         Click();
     }
 }

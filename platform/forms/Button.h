@@ -4,8 +4,9 @@
 #pragma once
 
 #include "platform/forms/Form.h"
+#include "platform/forms/PressControl.h"
 
-class TButton : public TWinControl {
+class TButton : public TPressControl {
 public:
     explicit TButton(TComponent* owner);
     bool Default = false;
@@ -18,7 +19,6 @@ protected:
     void Paint() override;
     // The face's content; TBitBtn adds its glyph.
     virtual void PaintContent(TCanvas& canvas, const TRect& face, bool pressed);
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(WORD& key, TShiftState shift) override;
@@ -29,6 +29,5 @@ protected:
 
 private:
     bool ShowsAsDefault() const;
-    bool FPressed = false;
     bool FSpaceDown = false;
 };

@@ -1,7 +1,7 @@
 // TComboBox and its drop-down list window.
 #include "platform/forms/ComboBox.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 #include "platform/forms/Form.h"
 
 #include <algorithm>

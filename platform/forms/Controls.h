@@ -12,6 +12,7 @@
 
 #include "platform/forms/Component.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/ClassicLook.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <memory>
@@ -25,14 +26,6 @@ constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-constexpr COLORREF clBtnFace = clSilver;
-constexpr COLORREF clBtnShadow = clGray;
-constexpr COLORREF clBtnHighlight = clWhite;
-constexpr COLORREF clWindow = clWhite;
-constexpr COLORREF clWindowText = clBlack;
-constexpr COLORREF clHighlight = clNavy;
-constexpr COLORREF clHighlightText = clWhite;
-constexpr COLORREF clGrayText = clGray;
 
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;

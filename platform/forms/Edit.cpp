@@ -1,7 +1,7 @@
 // TEdit.
 #include "platform/forms/Edit.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/ModalLoop.h"
 
 #include <algorithm>
 
@@ -114,7 +115,7 @@ TFrameInsets TForm::Insets() const
     if (!HasWindowBackend())
         return {};
     auto s = StylesFor(BorderStyle, BorderIcons, FormStyle);
-    return WindowBackend().FrameInsets(s.Style, s.ExStyle);
+    return FrameInsets(s.Style, s.ExStyle);
 }
 
 TRect TForm::ClientRect() const
@@ -311,42 +312,37 @@ TModalResult TForm::ShowModal()
         throw EInvalidOperation("Cannot make a visible window modal");
     ReleaseCapture();
     HWND previousActive = GetActiveWindow();
-    std::vector<HWND> disabled;
-    HWND self = Handle();
-    for (HWND h : GetTopLevelWindows())
-        if (h != self && IsWindowVisible(h) && IsWindowEnabled(h)) {
-            EnableWindow(h, false);
-            disabled.push_back(h);
-        }
+    TModalDisabler disabler;
+    disabler.DisableAllBut(Handle());
     FModal = true;
     ModalResult = mrNone;
     auto restore = [&] {
         FModal = false;
-        for (HWND h : disabled)
-            EnableWindow(h, true);
+        disabler.Restore();
         if (IsWindow(previousActive))
             SetActiveWindow(previousActive);
     };
+    // A result ends the loop only when the form agrees to close.
+    auto finished = [&] {
+        if (Application->Terminated())
+            ModalResult = mrCancel;
+        else if (ModalResult != mrNone) {
+            TCloseAction action = TCloseAction::caHide;
+            if (!CloseQuery())
+                ModalResult = mrNone;
+            else {
+                DoClose(action);
+                if (action == TCloseAction::caNone)
+                    ModalResult = mrNone;
+            }
+        }
+        return ModalResult != mrNone;
+    };
     try {
         Show();
-        do {
-            Application->HandleMessage();
-            if (Application->Terminated())
-                ModalResult = mrCancel;
-            else if (ModalResult != mrNone) {
-                TCloseAction action = TCloseAction::caHide;
-                if (!CloseQuery())
-                    ModalResult = mrNone;
-                else {
-                    DoClose(action);
-                    if (action == TCloseAction::caNone)
-                        ModalResult = mrNone;
-                }
-            }
-        } while (ModalResult == mrNone);
-        for (HWND h : disabled)
-            EnableWindow(h, true);
-        disabled.clear();
+        if (!RunModalLoop(finished, [](const MSG& msg) { Application->Dispatch(msg); }))
+            ModalResult = mrCancel;
+        disabler.Restore();
         Hide();
     } catch (...) {
         restore();

@@ -1,7 +1,7 @@
 // TLabel.
 #include "platform/forms/Label.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 #include "platform/gdi/Bitmap.h"
 
 TLabel::TLabel(TComponent* owner)

@@ -1,7 +1,7 @@
 // TPanel.
 #include "platform/forms/Panel.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 TPanel::TPanel(TComponent* owner)
     : TCustomControl(owner)

@@ -1,7 +1,7 @@
 // TRadioButton.
 #include "platform/forms/RadioButton.h"
 
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ const char* const Dot[4] = { ".kk.", "kkkk", "kkkk", ".kk." };
 } // namespace
 
 TRadioButton::TRadioButton(TComponent* owner)
-    : TWinControl(owner)
+    : TPressControl(owner)
 {
     SetClassName("TRadioButton");
     FWidth = 113;
@@ -52,7 +52,7 @@ void TRadioButton::Paint()
     TCanvas& c = Canvas();
     int cy = (FHeight - 12) / 2;
     int cx = Alignment == TAlignment::taRightJustify ? 0 : FWidth - 12;
-    COLORREF inside = FEnabled && !FPressed ? clWindow : clBtnFace;
+    COLORREF inside = FEnabled && !Pressed() ? clWindow : clBtnFace;
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) {
             COLORREF color;
@@ -93,22 +93,9 @@ void TRadioButton::Paint()
         DrawFocusRect(c, { tx - 1, ty, tx + AcceleratorTextWidth(c, FCaption) + 1, ty + th });
 }
 
-void TRadioButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    if (button == TMouseButton::mbLeft) {
-        if (CanFocus() && !Focused())
-            SetFocus();
-        FPressed = true;
-        Invalidate();
-    }
-    TWinControl::MouseDown(button, shift, x, y);
-}
-
 void TRadioButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    bool select = button == TMouseButton::mbLeft && FPressed && ClientRect().Contains({ x, y });
-    FPressed = false;
-    Invalidate();
+    bool select = EndPress(button, x, y);
     TWinControl::MouseUp(button, shift, x, y);
     if (select)
         SetChecked(true);

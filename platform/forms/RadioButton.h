@@ -6,8 +6,9 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/PressControl.h"
 
-class TRadioButton : public TWinControl {
+class TRadioButton : public TPressControl {
 public:
     explicit TRadioButton(TComponent* owner);
     bool Checked() const { return FChecked; }
@@ -16,7 +17,6 @@ public:
 
 protected:
     void Paint() override;
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(WORD& key, TShiftState shift) override;
     LRESULT DialogCode() override { return DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_WANTARROWS; }
@@ -25,5 +25,4 @@ protected:
 private:
     std::vector<TRadioButton*> Group() const;
     bool FChecked = false;
-    bool FPressed = false;
 };

@@ -15,6 +15,7 @@
 // ours could: as a preview host (ForeignParent) or as the owner of a top-level window.
 #pragma once
 
+#include "platform/ui/FrameInsets.h"
 #include "platform/ui/Types.h"
 
 #include "platform/core/Exceptions.h"
@@ -56,14 +57,6 @@ struct TNativeWindowInfo {
     HWND Owner = 0;
 };
 
-// Frame thicknesses around the client area of a top-level window.
-struct TFrameInsets {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
-
 class TWindowBackend {
 public:
     virtual ~TWindowBackend() = default;
@@ -81,7 +74,6 @@ public:
     virtual void RaiseNativeWindow(HWND window) = 0;
     // The rectangle (client coordinates) of the window's backing bitmap has new pixels.
     virtual void PushRect(HWND window, const TBitmap& backing, const TRect& rect) = 0;
-    virtual TFrameInsets FrameInsets(DWORD style, DWORD exStyle) const = 0;
 
     // Time and waiting. TickCount is a monotonic millisecond count. WaitForEvents returns when
     // input may have arrived or when the tick count has reached until (if given).

@@ -133,7 +133,7 @@ TFrameInsets InsetsOf(const TWindowRecord& rec)
 {
     if (rec.IsChild() || rec.ForeignParent)
         return {};
-    return WindowBackend().FrameInsets(rec.Style, rec.ExStyle);
+    return FrameInsets(rec.Style, rec.ExStyle);
 }
 
 TPoint OriginInTopLevel(const TWindowRecord& rec, TWindowRecord** topLevel)

@@ -1,7 +1,9 @@
 #include "provider/dialogs/SecretDialog.h"
 
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/ClassicLook.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/BackendEvents.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
@@ -11,8 +13,6 @@
 namespace {
 
 constexpr const char* ClassName = "TLeafPasswordDialog";
-constexpr COLORREF FaceColor = 0xC0C0C0;
-constexpr COLORREF ShadowColor = 0x808080;
 constexpr COLORREF NoteColor = 0x000080; // dark red
 constexpr int Margin = 12;
 constexpr int LineHeight = 16;
@@ -39,7 +39,7 @@ void EnsureClass()
     wc.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(window, message, wParam, lParam);
     };
-    wc.hbrBackground = FaceColor;
+    wc.hbrBackground = clBtnFace;
     RegisterClass(wc);
 }
 
@@ -53,17 +53,6 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-// A classic bevel: light on the top and left, dark on the bottom and right (or the reverse).
-void Bevel(TCanvas& canvas, const TRect& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    canvas.BrushColor = topLeft;
-    canvas.FillRect({ r.Left, r.Top, r.Right, r.Top + 1 });
-    canvas.FillRect({ r.Left, r.Top, r.Left + 1, r.Bottom });
-    canvas.BrushColor = bottomRight;
-    canvas.FillRect({ r.Left, r.Bottom - 1, r.Right, r.Bottom });
-    canvas.FillRect({ r.Right - 1, r.Top, r.Right, r.Bottom });
-}
-
 TRect Inflate(const TRect& r, int d)
 {
     return { r.Left - d, r.Top - d, r.Right + d, r.Bottom + d };
@@ -71,20 +60,7 @@ TRect Inflate(const TRect& r, int d)
 
 void DrawButton(TCanvas& canvas, const TRect& r, const std::string& caption, bool isDefault, bool pressed)
 {
-    TRect face = r;
-    if (isDefault) {
-        canvas.BrushColor = clBlack;
-        canvas.FrameRect(face);
-        face = Inflate(face, -1);
-    }
-    canvas.BrushColor = FaceColor;
-    canvas.FillRect(face);
-    if (pressed) {
-        Bevel(canvas, face, ShadowColor, ShadowColor);
-    } else {
-        Bevel(canvas, face, clWhite, clBlack);
-        Bevel(canvas, Inflate(face, -1), FaceColor, ShadowColor);
-    }
+    DrawButtonFace(canvas, r, pressed, isDefault);
     int shift = pressed ? 1 : 0;
     int x = r.Left + (r.Width() - canvas.TextWidth(caption)) / 2 + shift;
     int y = r.Top + (r.Height() - canvas.TextHeight(caption)) / 2 + shift;
@@ -152,9 +128,7 @@ void TSecretDialog::Create(HWND owner)
     Layout(ClientWidth);
 
     FOwner = owner;
-    FOwnerDisabled = owner != 0 && IsWindow(owner) && IsWindowEnabled(owner);
-    if (FOwnerDisabled)
-        EnableWindow(owner, false);
+    FOwnerDisabler.DisableOwner(owner);
     FFocused = 0;
     ShowWindow(FWindow, SW_SHOW);
     SetActiveWindow(FWindow);
@@ -172,13 +146,8 @@ bool TSecretDialog::ShowModal(HWND owner)
     FFocused = 0;
     Invalidate();
 
-    MSG msg;
-    while (!FDone) {
-        if (GetMessage(msg) == 0) {
-            Close();
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return false;
-        }
+    bool quit = !RunModalLoop([this] { return FDone; }, [this](const MSG& queued) {
+        MSG msg = queued;
         // Keys typed right after the one that brought the dialog up were queued for the owner
         // before the dialog had the focus; they are the start of the password. The character
         // of the owner's own key was made before the dialog existed and stays the owner's.
@@ -186,6 +155,10 @@ bool TSecretDialog::ShowModal(HWND owner)
             msg.hwnd = FWindow;
         TranslateMessage(msg);
         DispatchMessage(msg);
+    });
+    if (quit) {
+        Close();
+        return false;
     }
     return FConfirmed;
 }
@@ -213,28 +186,13 @@ bool TSecretDialog::Wait(unsigned ms)
     FWaiting = true;
     Invalidate();
     SetTimer(FWindow, WaitTimer, ms);
-    MSG msg;
-    while (GetTickCount() - start < ms) {
-        if (GetMessage(msg) == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
+    RunModalLoop([&] { return GetTickCount() - start >= ms; });
     if (IsWindow(FWindow))
         KillTimer(FWindow, WaitTimer);
     // The queue serves timers before it reads new input, so keys typed during the wait may
     // not have been read yet: take in what has arrived and drop it with the rest.
     WindowBackend().WaitForEvents(GetTickCount());
-    while (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
+    PumpPendingMessages();
     FWaiting = false;
     Invalidate();
     return true;
@@ -251,9 +209,7 @@ void TSecretDialog::Close()
     HWND window = std::exchange(FWindow, 0);
     if (window == 0)
         return;
-    if (FOwnerDisabled && IsWindow(FOwner))
-        EnableWindow(FOwner, true);
-    FOwnerDisabled = false;
+    FOwnerDisabler.Restore();
     if (IsWindow(window))
         DestroyWindow(window);
     if (FOwner != 0 && IsWindow(FOwner)) {
@@ -378,13 +334,13 @@ void TSecretDialog::Paint(HWND window)
     TCanvas& canvas = *dc;
     TRect client;
     GetClientRect(window, client);
-    canvas.BrushColor = FaceColor;
+    canvas.BrushColor = clBtnFace;
     canvas.FillRect(client);
     canvas.Font = TFont {};
 
     // Frame and caption bar.
-    Bevel(canvas, client, FaceColor, clBlack);
-    Bevel(canvas, Inflate(client, -1), clWhite, ShadowColor);
+    Frame3D(canvas, client, clBtnFace, clBlack);
+    Frame3D(canvas, Inflate(client, -1), clBtnHighlight, clBtnShadow);
     TRect caption { Border, Border, client.Right - Border, ContentTop - 1 };
     canvas.BrushColor = CaptionColor;
     canvas.FillRect(caption);
@@ -413,10 +369,7 @@ void TSecretDialog::Paint(HWND window)
         const TRect& box = FBoxes[i];
         int labelY = box.Top + (box.Height() - canvas.TextHeight(FFields[i].Label)) / 2;
         canvas.TextOut(left, labelY, FFields[i].Label);
-        Bevel(canvas, box, ShadowColor, clWhite);
-        Bevel(canvas, Inflate(box, -1), clBlack, FaceColor);
-        canvas.BrushColor = clWhite;
-        canvas.FillRect(Inflate(box, -2));
+        DrawSunkenField(canvas, box, clWindow);
         if (static_cast<int>(i) == FFocused && !FWaiting) {
             // A caret at the start of the box: the dialog shows neither the characters nor
             // how many were typed.

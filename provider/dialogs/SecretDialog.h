@@ -8,6 +8,7 @@
 // disabled) between ShowModal calls, while the caller checks what was typed, until Close.
 #pragma once
 
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/Types.h"
 #include "provider/pam/SecretText.h"
 
@@ -65,7 +66,7 @@ private:
     int FPressed = -1; // 0 OK, 1 Cancel while the mouse button is down on it
     HWND FWindow = 0;
     HWND FOwner = 0;
-    bool FOwnerDisabled = false;
+    TModalDisabler FOwnerDisabler;
     bool FDone = false;
     bool FWaiting = false;
     bool FConfirmed = false;

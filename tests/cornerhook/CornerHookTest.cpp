@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PumpMessages.h"
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 #include "platform/sys/DynamicLibrary.h"
@@ -118,13 +119,7 @@ protected:
         XTestFakeRelativeMotionEvent(Input->Handle(), 3, 2, CurrentTime);
         Input->Sync();
     }
-    void Key(KeySym sym, bool down)
-    {
-        KeyCode code = XKeysymToKeycode(Input->Handle(), sym);
-        ASSERT_NE(code, 0) << sym;
-        XTestFakeKeyEvent(Input->Handle(), code, down, CurrentTime);
-        Input->Sync();
-    }
+    void Key(KeySym sym, bool down) { FakeKey(Input->Handle(), sym, down); }
     // Moves the pointer until a report arrives.
     bool MouseReported(std::chrono::milliseconds timeout = 3s)
     {

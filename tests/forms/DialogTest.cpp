@@ -265,3 +265,30 @@ TEST_F(DialogTest, CloseQueryCanKeepAModalDialogOpen)
     EXPECT_EQ(dlg->ShowModal(), mrCancel);
     EXPECT_EQ(asked, 2);
 }
+
+// Push and radio buttons share their press: only a release over the control the press began
+// on clicks it (selects it, for a radio button).
+TEST_F(DialogTest, APressCountsOnlyWhenReleasedOverItsControl)
+{
+    dlg->Show();
+    auto press = [&](TControl* c, TPoint releaseAt) {
+        TPoint p = dlg->ScreenOf(c);
+        Screen->MouseDown(TMouseKey::Left, p.X, p.Y);
+        Application->ProcessMessages();
+        Screen->MouseMove(releaseAt.X, releaseAt.Y);
+        Screen->MouseUp(TMouseKey::Left, releaseAt.X, releaseAt.Y);
+        Application->ProcessMessages();
+    };
+    TPoint away = dlg->ScreenOf(dlg->name);
+    press(dlg->other, away);
+    press(dlg->radios[1], away);
+    EXPECT_EQ(dlg->otherClicks, 0);
+    EXPECT_TRUE(dlg->clicks.empty());
+    EXPECT_FALSE(dlg->radios[1]->Checked());
+
+    press(dlg->other, dlg->ScreenOf(dlg->other, 20, 10));
+    press(dlg->radios[1], dlg->ScreenOf(dlg->radios[1], 20, 8));
+    EXPECT_EQ(dlg->otherClicks, 1);
+    EXPECT_EQ(dlg->clicks, (std::vector<int> { 1 }));
+    EXPECT_TRUE(dlg->radios[1]->Checked());
+}

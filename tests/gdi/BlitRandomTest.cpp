@@ -3,7 +3,7 @@
 // palettes, colours, clip rectangles, canvas origins and rectangles reaching past the bitmaps.
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RasterReference.h"
+#include "tests/gdi/RasterReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,12 @@
 // Facts of the drawn leaf strip: names, order, sizes, layout, key and white, clean edges.
+#include "platform/core/Stream.h"
+#include "sprite/Sprframe.h"
+#include "tests/resources/ResourceFiles.h"
 #include "tools/leaves/Leaves.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -27,95 +31,42 @@ protected:
 
 TLeafStripArt* LeafStripTest::Strip = nullptr;
 
-const char* const ExpectedNames[80] = {
-    "blad1_30",
-    "blad1_02",
-    "blad1_04",
-    "blad1_06",
-    "blad1_08",
-    "blad1_10",
-    "blad1_12",
-    "blad1_14",
-    "blad1_16",
-    "blad1_18",
-    "blad1_20",
-    "blad1_22",
-    "blad1_24",
-    "blad1_26",
-    "blad1_28",
-    "blad1_", //
-    "blad2_30",
-    "blad2_02",
-    "blad2_04",
-    "blad2_06",
-    "blad2_08",
-    "blad2_10",
-    "blad2_12",
-    "blad2_14",
-    "blad2_16",
-    "blad2_19",
-    "blad2_20",
-    "blad2_22",
-    "blad2_24",
-    "blad2_26",
-    "blad2_28",
-    "blad2_", //
-    "blad3_30",
-    "blad3_02",
-    "blad3_04",
-    "blad3_06",
-    "blad3_08",
-    "blad3_10",
-    "blad3_12",
-    "blad3_14",
-    "blad3_16",
-    "blad3_18",
-    "blad3_20",
-    "blad3_22",
-    "blad3_24",
-    "blad3_26",
-    "blad3_28",
-    "blad3_", //
-    "blad4_30",
-    "blad4_02",
-    "blad4_04",
-    "blad4_06",
-    "blad4_08",
-    "blad4_10",
-    "blad4_11",
-    "blad4_14",
-    "blad4_15",
-    "blad4_18",
-    "blad4_20",
-    "blad4_22",
-    "blad4_24",
-    "blad4_26",
-    "blad4_28",
-    "blad4_", //
-    "blad5_30",
-    "blad5_02",
-    "blad5_04",
-    "blad5_06",
-    "blad5_08",
-    "blad5_10",
-    "blad5_12",
-    "blad5_14",
-    "blad5_16",
-    "blad5_18",
-    "blad5_20",
-    "blad5_22",
-    "blad5_24",
-    "blad5_26",
-    "blad5_28",
-    "blad5_",
+// The leaf frames of the committed scene form (resources/TfrmMain.dfm), read with the sprite
+// toolkit's own reader: what the drawn strip has to reproduce.
+struct TStoredFrame {
+    std::string Name;
+    int Left, Width, Height;
 };
+
+const std::vector<TStoredFrame>& StoredLeafFrames()
+{
+    static const std::vector<TStoredFrame> frames = [] {
+        TFormObject form = LoadStoredForm("TfrmMain.dfm");
+        const TFormObject* leaves = form.FindChild("spriteBladeren");
+        if (!leaves)
+            throw std::runtime_error("the scene form has no spriteBladeren");
+        TFrameList list(clBlack);
+        list.SetTransparentColor(clBlue);
+        TMemoryStream stream(BinaryProperty(*leaves, "FrameList.Data"));
+        list.ReadData(stream);
+        std::vector<TStoredFrame> read;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            const TFrame& f = list.Frames(i);
+            read.push_back({ f.Name().Text(), f.Left(), f.Width(), f.Height() });
+        }
+        return read;
+    }();
+    return frames;
+}
 
 TEST(LeafFrameNamesTest, EightyNamesInStoredOrder)
 {
     std::vector<std::string> names = LeafFrameNames();
+    const auto& stored = StoredLeafFrames();
     ASSERT_EQ(names.size(), 80u);
+    ASSERT_EQ(stored.size(), 80u);
     for (size_t i = 0; i < 80; ++i)
-        EXPECT_EQ(names[i], ExpectedNames[i]) << "at " << i;
+        EXPECT_EQ(names[i], stored[i].Name) << "at " << i;
 }
 
 TEST(LeafFrameNamesTest, StepsShowTheirFrames)
@@ -155,11 +106,13 @@ TEST_F(LeafStripTest, StripSizeAndPalette)
 
 TEST_F(LeafStripTest, FramesInListOrderSideBySide)
 {
+    const auto& stored = StoredLeafFrames();
     ASSERT_EQ(Strip->Frames.size(), 80u);
+    ASSERT_EQ(stored.size(), 80u);
     int left = 0;
     for (size_t i = 0; i < 80; ++i) {
         const TLeafFrameRect& f = Strip->Frames[i];
-        EXPECT_EQ(f.Name, ExpectedNames[i]);
+        EXPECT_EQ(f.Name, stored[i].Name);
         EXPECT_EQ(f.Left, left) << f.Name;
         EXPECT_GT(f.Height, 0) << f.Name;
         EXPECT_LE(f.Height, 217) << f.Name;
@@ -168,25 +121,14 @@ TEST_F(LeafStripTest, FramesInListOrderSideBySide)
     EXPECT_EQ(left, 10085);
 }
 
-TEST_F(LeafStripTest, FixedSizesAndExtremes)
+// Every frame is drawn at the size of the stored frame of its name, which holds the fixed sizes
+// (the resources' tests check those against the stated facts).
+TEST_F(LeafStripTest, SizesAsStoredAndExtremes)
 {
-    struct {
-        const char* Name;
-        int Width, Height;
-    } fixed[] = {
-        { "blad1_", 140, 98 },
-        { "blad2_", 86, 138 },
-        { "blad3_", 144, 167 },
-        { "blad4_", 113, 145 },
-        { "blad5_", 216, 211 },
-        { "blad5_02", 220, 211 },
-        { "blad5_06", 224, 217 },
-        { "blad2_22", 42, 98 },
-    };
-    for (const auto& c : fixed) {
-        const TLeafFrameRect& f = Frame(c.Name);
-        EXPECT_EQ(f.Width, c.Width) << c.Name;
-        EXPECT_EQ(f.Height, c.Height) << c.Name;
+    for (const auto& stored : StoredLeafFrames()) {
+        const TLeafFrameRect& f = Frame(stored.Name);
+        EXPECT_EQ(f.Width, stored.Width) << stored.Name;
+        EXPECT_EQ(f.Height, stored.Height) << stored.Name;
     }
     for (const auto& f : Strip->Frames) {
         if (f.Name == "blad5_06")

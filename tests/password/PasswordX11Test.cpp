@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PumpMessages.h"
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 #include "leafsaver/saverpassword.h"
@@ -98,25 +99,8 @@ protected:
 
     TX11Backend& Backend() { return static_cast<TX11Backend&>(WindowBackend()); }
 
-    void Key(KeySym sym, bool down)
-    {
-        KeyCode code = XKeysymToKeycode(Observer->Handle(), sym);
-        ASSERT_NE(code, 0) << sym;
-        XTestFakeKeyEvent(Observer->Handle(), code, down, CurrentTime);
-        Observer->Sync();
-    }
-    void Tap(KeySym sym)
-    {
-        Key(sym, true);
-        Key(sym, false);
-    }
-    void TypeText(const std::string& text)
-    {
-        for (char c : text) {
-            KeySym sym = c == '-' ? XK_minus : KeySym(static_cast<unsigned char>(c));
-            Tap(sym);
-        }
-    }
+    void Tap(KeySym sym) { TapKey(Observer->Handle(), sym); }
+    void TypeText(const std::string& text) { TypeKeys(Observer->Handle(), text); }
 
     HWND Dialog()
     {

@@ -4,6 +4,7 @@
 // dialog is up, keys typed for a window of the test's own never reach it. PAM is wrapped
 // (pam_matrix with the fixture's password file), so no real account is touched. Screenshots of
 // the way are written beside the test (saver-password-*.ppm) for a person to look at.
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
@@ -116,46 +117,8 @@ protected:
         return condition();
     }
 
-    std::string Name(Window w)
-    {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(Dpy, w, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
-    }
-
-    // The mapped top-level window with the given title, 0 when there is none.
-    Window FindMapped(const std::string& title)
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(Dpy, Root(), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count; ++i) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(Dpy, children[i], &a) && a.map_state == IsViewable
-                    && Name(children[i]) == title)
-                    found = children[i];
-                // Under a window manager the title sits on the client inside the frame.
-                Window r = 0, p = 0, *inner = nullptr;
-                unsigned n = 0;
-                if (!found && XQueryTree(Dpy, children[i], &r, &p, &inner, &n)) {
-                    for (unsigned j = 0; j < n; ++j)
-                        if (XGetWindowAttributes(Dpy, inner[j], &a) && a.map_state == IsViewable
-                            && Name(inner[j]) == title)
-                            found = inner[j];
-                    if (inner)
-                        XFree(inner);
-                }
-            }
-            if (children)
-                XFree(children);
-        }
-        return found;
-    }
+    // The mapped window with the given title, 0 when there is none.
+    Window FindMapped(const std::string& title) { return FindViewable(Dpy, title); }
 
     // Where a window lies on the screen.
     XRectangle PlaceOf(Window w)
@@ -183,19 +146,8 @@ protected:
         return keyboard == AlreadyGrabbed && pointer == AlreadyGrabbed;
     }
 
-    void Tap(KeySym sym)
-    {
-        KeyCode code = XKeysymToKeycode(Dpy, sym);
-        ASSERT_NE(code, 0) << sym;
-        XTestFakeKeyEvent(Dpy, code, True, CurrentTime);
-        XTestFakeKeyEvent(Dpy, code, False, CurrentTime);
-        XSync(Dpy, False);
-    }
-    void Type(const std::string& text)
-    {
-        for (char c : text)
-            Tap(c == '-' ? XK_minus : KeySym(static_cast<unsigned char>(c)));
-    }
+    void Tap(KeySym sym) { TapKey(Dpy, sym); }
+    void Type(const std::string& text) { TypeKeys(Dpy, text); }
 
     // The key presses the test's own window has received since the last call.
     int OtherKeyPresses()
@@ -305,10 +257,7 @@ protected:
     void Click(Window w, int x, int y)
     {
         XRectangle r = PlaceOf(w);
-        XTestFakeMotionEvent(Dpy, DefaultScreen(Dpy), r.x + x, r.y + y, CurrentTime);
-        XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
-        XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
-        XSync(Dpy, False);
+        ClickAt(Dpy, r.x + x, r.y + y);
     }
 
     // Whether the pointer shows a cursor: some pixel of the cursor image is not transparent.

@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
 
-#include "leafsaver/scene/SystemParameters.h"
+#include "platform/ui/SystemParameters.h"
 #include "platform/forms/Timer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "SceneFixture.h"
 
 #include "leafsaver/scene/DropGrid.h"
-#include "leafsaver/scene/SystemParameters.h"
+#include "platform/ui/SystemParameters.h"
 #include "platform/forms/Timer.h"
 #include "platform/sys/Random.h"
 #include "sprite/Spritbox.h"

@@ -1,6 +1,7 @@
 // The scene as a program under a private Xvfb: it covers the captured desktop with leaves, and
 // a key press ends it with exit code 0. Screenshots of the way are written beside the test as
 // PPM files (scene-x11-*.ppm) for a person to look at.
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -106,9 +108,7 @@ TEST(SceneOnX11, CoversTheCapturedDesktopAndAKeyEndsItWithExitCode0)
     EXPECT_LT(desktopLeft, W * H * 95 / 100);
     EXPECT_GT(desktopLeft, W * H / 10);
 
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym("space")), True, 0);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym("space")), False, 0);
-    XSync(d, False);
+    TapKey(d, XK_space);
     EXPECT_EQ(server.Wait(scene, 5000), 0);
     XCloseDisplay(d);
     std::error_code ec;

@@ -4,6 +4,7 @@
 // second run-mode start refused; run mode asking a stand-in starter of the test's own whether
 // it may show. Screenshots of the preview and the dialog are written to the build folder for
 // a person to look at.
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
@@ -135,28 +136,8 @@ protected:
 
     Window Root() const { return DefaultRootWindow(Dpy); }
 
-    std::vector<Window> Children(Window parent)
-    {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> out;
-        if (XQueryTree(Dpy, parent, &root, &up, &list, &count)) {
-            out.assign(list, list + count);
-            XFree(list);
-        }
-        return out;
-    }
-
-    std::string Name(Window w)
-    {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(Dpy, w, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
-    }
+    std::vector<Window> Children(Window parent) { return ChildWindows(Dpy, parent); }
+    std::string Name(Window w) { return WindowName(Dpy, w); }
 
     // Waits up to 15 s (the program starts under the sanitizers) for the condition.
     bool WaitFor(const std::function<bool()>& condition)
@@ -198,21 +179,8 @@ protected:
         }
     }
 
-    // A window of that title on the screen, at any depth (a window manager puts top-level
-    // windows into frames of its own), or 0.
-    Window Viewable(const std::string& title, Window below = 0)
-    {
-        for (Window w : Children(below ? below : Root())) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(Dpy, w, &a) || a.map_state != IsViewable)
-                continue;
-            if (Name(w) == title)
-                return w;
-            if (Window inside = Viewable(title, w))
-                return inside;
-        }
-        return 0;
-    }
+    // A window of that title on the screen, at any depth, or 0.
+    Window Viewable(const std::string& title) { return FindViewable(Dpy, title); }
 
     // The foreground window: the window manager's active window, the focus without one.
     Window ActiveWindow()
@@ -281,10 +249,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return FocusedWindow() == dialog; })) << "the dialog takes the keyboard";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         SaveScreen(screenshot);
-        KeyCode escape = XKeysymToKeycode(Dpy, XK_Escape);
-        XTestFakeKeyEvent(Dpy, escape, True, 0);
-        XTestFakeKeyEvent(Dpy, escape, False, 0);
-        XSync(Dpy, False);
+        TapKey(Dpy, XK_Escape);
         EXPECT_EQ(Server->Wait(pid, 10000), 0);
         EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == display; })) << "the owner has the foreground again";
         XDestroyWindow(Dpy, display);
@@ -399,10 +364,7 @@ TEST_F(ShellOnX11, AboutDialogOfSlashCClosesWithEscape)
         XGetInputFocus(Dpy, &focus, &revert);
         return focus == dialog;
     })) << "the dialog takes the keyboard";
-    KeyCode escape = XKeysymToKeycode(Dpy, XK_Escape);
-    XTestFakeKeyEvent(Dpy, escape, True, 0);
-    XTestFakeKeyEvent(Dpy, escape, False, 0);
-    XSync(Dpy, False);
+    TapKey(Dpy, XK_Escape);
     EXPECT_EQ(Server->Wait(pid, 10000), 0);
 }
 
@@ -453,10 +415,7 @@ TEST_F(ShellOnX11, RunModeCoversTheScreenAndEndsOnAKey)
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     SaveScreen("run");
     EXPECT_EQ(Server->Poll(pid), -1) << "the scene keeps running without input";
-    KeyCode key = XKeysymToKeycode(Dpy, XK_a);
-    XTestFakeKeyEvent(Dpy, key, True, 0);
-    XTestFakeKeyEvent(Dpy, key, False, 0);
-    XSync(Dpy, False);
+    TapKey(Dpy, XK_a);
     EXPECT_EQ(Server->Wait(pid, 10000), 0);
     rmdir(dir);
 }
@@ -501,11 +460,8 @@ TEST_P(NeverCorner, RunModeAsksTheStarterBeforeShowingAnything)
     EXPECT_EQ(shown, GetParam().SceneShows);
     if (shown) {
         // Keys until it ends: the scene takes input only once its first leaf has moved.
-        KeyCode key = XKeysymToKeycode(Dpy, XK_a);
         WaitFor([&] {
-            XTestFakeKeyEvent(Dpy, key, True, 0);
-            XTestFakeKeyEvent(Dpy, key, False, 0);
-            XSync(Dpy, False);
+            TapKey(Dpy, XK_a);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             return (exitCode = Server->Poll(pid)) != -1;
         });

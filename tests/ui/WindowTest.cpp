@@ -35,7 +35,7 @@ TEST_F(UiTest, ChildGeometryIsRelativeToTheParentClientArea)
     TRect client, frame, childOnScreen;
     GetClientRect(dialog, client);
     GetWindowRect(dialog, frame);
-    auto in = Screen->FrameInsets(WS_POPUP | WS_CAPTION | WS_DLGFRAME, 0);
+    auto in = FrameInsets(WS_POPUP | WS_CAPTION | WS_DLGFRAME, 0);
     EXPECT_EQ(frame, Rect(100, 50, 300, 200));
     EXPECT_EQ(client, Rect(0, 0, 200 - in.Left - in.Right, 150 - in.Top - in.Bottom));
     GetWindowRect(child, childOnScreen);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PumpMessages.h"
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 #include "platform/gdi/Bitmap.h"
@@ -184,25 +185,9 @@ protected:
         return wrong;
     }
 
-    void Key(KeySym sym, bool down)
-    {
-        KeyCode code = XKeysymToKeycode(Observer->Handle(), sym);
-        ASSERT_NE(code, 0) << sym;
-        XTestFakeKeyEvent(Observer->Handle(), code, down, CurrentTime);
-        Observer->Sync();
-    }
-    void Tap(KeySym sym)
-    {
-        Key(sym, true);
-        Key(sym, false);
-    }
-    void Click(int x, int y)
-    {
-        XTestFakeMotionEvent(Observer->Handle(), -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(Observer->Handle(), 1, True, CurrentTime);
-        XTestFakeButtonEvent(Observer->Handle(), 1, False, CurrentTime);
-        Observer->Sync();
-    }
+    void Key(KeySym sym, bool down) { FakeKey(Observer->Handle(), sym, down); }
+    void Tap(KeySym sym) { TapKey(Observer->Handle(), sym); }
+    void Click(int x, int y) { ClickAt(Observer->Handle(), x, y); }
 
     static std::unique_ptr<TXvfbServer> Server;
     std::unique_ptr<TX11Display> Observer;

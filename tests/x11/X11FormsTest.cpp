@@ -3,6 +3,7 @@
 // gtest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 #include "platform/forms/Application.h"
@@ -84,26 +85,11 @@ protected:
             WindowBackend().WaitForEvents(GetTickCount() + 20);
         }
     }
-    void Tap(KeySym sym, bool shifted = false)
-    {
-        Display* dpy = Input->Handle();
-        KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
-        if (shifted)
-            XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
-        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, CurrentTime);
-        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), False, CurrentTime);
-        if (shifted)
-            XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
-        Input->Sync();
-    }
+    void Tap(KeySym sym, KeySym modifier = 0) { TapKey(Input->Handle(), sym, modifier); }
     void Click(TControl* control)
     {
         TPoint p = control->ClientToScreen({ 10, 10 });
-        Display* dpy = Input->Handle();
-        XTestFakeMotionEvent(dpy, -1, p.X, p.Y, CurrentTime);
-        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-        Input->Sync();
+        ClickAt(Input->Handle(), p.X, p.Y);
     }
 
     static std::unique_ptr<TXvfbServer> Server;
@@ -121,7 +107,7 @@ TEST_F(X11Forms, KeysTypedIntoTheEditAndButtonsClicked)
 
     for (KeySym sym : { XK_1, XK_2, XK_a, XK_minus, XK_BackSpace, XK_0, XK_Left, XK_Delete, XK_Home })
         Tap(sym);
-    Tap(XK_b, true);
+    Tap(XK_b, XK_Shift_L);
     EXPECT_TRUE(PumpUntil([&] { return dlg->edit->Text() == "B12a"; })) << dlg->edit->Text();
 
     if (const char* dir = std::getenv("LEAF_X11_SCREENSHOT_DIR")) {

@@ -351,19 +351,6 @@ void THeadlessBackend::PushRect(HWND window, const TBitmap& backing, const TRect
         std::memcpy(surface.ScanLine(y) + r.Left * 4, backing.ScanLine(y) + r.Left * 4, size_t(r.Width()) * 4);
 }
 
-TFrameInsets THeadlessBackend::FrameInsets(DWORD style, DWORD exStyle) const
-{
-    int border = 0;
-    if (style & WS_THICKFRAME)
-        border = 4;
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        border = 3;
-    else if (style & WS_BORDER)
-        border = 1;
-    int caption = (style & WS_CAPTION) == WS_CAPTION ? 18 : 0;
-    return { border, border + caption, border, border };
-}
-
 void THeadlessBackend::SetCursorPos(TPoint p)
 {
     FCursorPos = p;

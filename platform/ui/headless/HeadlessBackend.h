@@ -142,7 +142,6 @@ public:
     void SetNativeOwner(HWND window, HWND owner) override;
     void RaiseNativeWindow(HWND window) override;
     void PushRect(HWND window, const TBitmap& backing, const TRect& rect) override;
-    TFrameInsets FrameInsets(DWORD style, DWORD exStyle) const override;
     uint32_t TickCount() const override { return FNow; }
     void WaitForEvents(std::optional<uint32_t> until) override;
     TPoint CursorPos() const override { return FCursorPos; }

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/BackendEvents.h"
+#include "platform/ui/MessageBoxWindow.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/x11/X11ActiveWindow.h"
 #include "platform/ui/x11/X11BackendFactory.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/x11/X11FindWindow.h"
 #include "platform/ui/x11/X11Grabs.h"
 #include "platform/ui/x11/X11Keys.h"
-#include "platform/ui/x11/X11MessageBox.h"
 #include "platform/ui/x11/X11PopupGrab.h"
 
 #include <X11/XKBlib.h>
@@ -121,21 +121,6 @@ HWND TX11Backend::HandleOf(Window native) const
 {
     auto it = FByNative.find(native);
     return it == FByNative.end() ? 0 : it->second;
-}
-
-TFrameInsets TX11Backend::FrameInsets(DWORD style, DWORD exStyle) const
-{
-    // The same frame as the headless screen, so that forms lay out alike on both; the window
-    // manager draws its own frame outside the client area.
-    int border = 0;
-    if (style & WS_THICKFRAME)
-        border = 4;
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        border = 3;
-    else if (style & WS_BORDER)
-        border = 1;
-    int caption = (style & WS_CAPTION) == WS_CAPTION ? 18 : 0;
-    return { border, border + caption, border, border };
 }
 
 TRect TX11Backend::ClientRectOnScreen(const TNativeWindowInfo& info) const
@@ -695,7 +680,7 @@ void TX11Backend::Beep(UINT)
 
 int TX11Backend::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
-    return RunX11MessageBox(owner, text, caption, type);
+    return RunMessageBoxWindow(owner, text, caption, type);
 }
 
 HWND TX11Backend::FindForeignWindow(const std::string& className, const std::string& title)

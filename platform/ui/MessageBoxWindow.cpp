@@ -1,7 +1,10 @@
-#include "platform/ui/x11/X11MessageBox.h"
+#include "platform/ui/MessageBoxWindow.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/ClassicLook.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
@@ -15,7 +18,6 @@ constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 23;
 constexpr int ButtonGap = 8;
 constexpr int Margin = 12;
-constexpr COLORREF Face = RGB(192, 192, 192);
 
 struct TBoxState {
     std::vector<std::string> Lines;
@@ -62,39 +64,20 @@ std::string WithoutAmpersand(const std::string& text)
     return out;
 }
 
-void Bevel(TCanvas& canvas, TRect r, bool sunken)
-{
-    COLORREF light = sunken ? RGB(0, 0, 0) : RGB(255, 255, 255);
-    COLORREF dark = sunken ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    canvas.PenColor = light;
-    canvas.MoveTo(r.Left, r.Bottom - 1);
-    canvas.LineTo(r.Left, r.Top);
-    canvas.LineTo(r.Right - 1, r.Top);
-    canvas.PenColor = dark;
-    canvas.LineTo(r.Right - 1, r.Bottom - 1);
-    canvas.LineTo(r.Left - 1, r.Bottom - 1);
-    canvas.PenColor = RGB(128, 128, 128);
-    canvas.MoveTo(r.Left + 1, r.Bottom - 2);
-    canvas.LineTo(r.Right - 2, r.Bottom - 2);
-    canvas.LineTo(r.Right - 2, r.Top);
-}
-
 void Paint(HWND window, TBoxState& box)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, ps);
     TRect client;
     GetClientRect(window, client);
-    dc->BrushColor = Face;
+    dc->BrushColor = clBtnFace;
     dc->FillRect(client);
     int lineHeight = dc->TextHeight("Ag");
     for (size_t i = 0; i < box.Lines.size(); ++i)
         dc->TextOut(Margin, Margin + int(i) * lineHeight, box.Lines[i]);
     for (size_t i = 0; i < box.Buttons.size(); ++i) {
         TRect r = box.ButtonRect(int(i), client.Width(), client.Height());
-        dc->BrushColor = Face;
-        dc->FillRect(r);
-        Bevel(*dc, r, box.Pressed == int(i));
+        DrawButtonFace(*dc, r, box.Pressed == int(i), false);
         std::string label = WithoutAmpersand(ButtonText(box.Buttons[i]));
         dc->TextOut(r.Left + (r.Width() - dc->TextWidth(label)) / 2, r.Top + (r.Height() - lineHeight) / 2, label);
     }
@@ -211,7 +194,7 @@ int MessageBoxCancelAnswer(UINT type)
     return IDOK;
 }
 
-int RunX11MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
+int RunMessageBoxWindow(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
     WNDCLASS wc;
     if (!GetClassInfo(BoxClass, wc)) {
@@ -235,43 +218,29 @@ int RunX11MessageBox(HWND owner, const std::string& text, const std::string& cap
     int clientWidth = std::max({ textWidth, buttonsWidth, 120 }) + 2 * Margin;
     int clientHeight = int(box.Lines.size()) * lineHeight + ButtonHeight + 3 * Margin;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME;
-    // The frame the window layer puts around a captioned dialog: 3-pixel borders, 18-pixel caption.
-    int width = clientWidth + 6;
-    int height = clientHeight + 24;
+    DWORD exStyle = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
+    TFrameInsets frame = FrameInsets(style, exStyle);
+    int width = clientWidth + frame.Left + frame.Right;
+    int height = clientHeight + frame.Top + frame.Bottom;
     int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
-    HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, BoxClass, caption, style, x, y, width, height,
+    HWND window = CreateWindowEx(exStyle, BoxClass, caption, style, x, y, width, height,
         IsWindow(owner) ? owner : 0, &box);
     if (!window)
         return 0;
-    bool ownerWasEnabled = owner && IsWindow(owner) && IsWindowEnabled(owner);
-    if (ownerWasEnabled)
-        EnableWindow(owner, false);
+    TModalDisabler disabler;
+    disabler.DisableOwner(owner);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
 
-    MSG msg;
-    bool quit = false;
-    int quitCode = 0;
-    while (box.Result == 0 && IsWindow(window)) {
-        if (GetMessage(msg, 0, 0, 0) == 0) {
-            quit = true;
-            quitCode = int(msg.wParam);
-            box.Result = box.Cancel;
-            break;
-        }
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
+    // A quit, or the box's window gone, answers as Cancel would.
+    RunModalLoop([&] { return box.Result != 0 || !IsWindow(window); });
     if (box.Result == 0)
         box.Result = box.Cancel;
-    if (ownerWasEnabled && IsWindow(owner))
-        EnableWindow(owner, true);
+    disabler.Restore();
     if (IsWindow(window))
         DestroyWindow(window);
-    if (quit)
-        PostQuitMessage(quitCode);
     return box.Result;
 }

@@ -1,4 +1,4 @@
-#include "platform/gdi/RasterReference.h"
+#include "tests/gdi/RasterReference.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PixelAccess.h"

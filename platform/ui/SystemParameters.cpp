@@ -1,4 +1,4 @@
-#include "leafsaver/scene/SystemParameters.h"
+#include "platform/ui/SystemParameters.h"
 
 #include "platform/ui/Backend.h"
 

@@ -1,5 +1,5 @@
 // Drawing of the classic controls' parts.
-#include "platform/forms/ClassicLook.h"
+#include "platform/gdi/ClassicLook.h"
 
 namespace {
 void HLine(TCanvas& c, int x1, int x2, int y, COLORREF color)

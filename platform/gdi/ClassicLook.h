@@ -1,8 +1,20 @@
-// The classic grey look: bevelled edges, button faces, sunken fields, dotted focus
-// rectangles, and captions with an "&" accelerator underlined.
+// The classic grey look, shared by the form library's controls and the window layer's own
+// dialogs: the system colours of buttons and fields, bevelled edges, button faces, sunken
+// fields, dotted focus rectangles, and captions with an "&" accelerator underlined.
 #pragma once
 
-#include "platform/forms/Controls.h"
+#include "platform/gdi/Canvas.h"
+
+#include <string>
+
+constexpr COLORREF clBtnFace = clSilver;
+constexpr COLORREF clBtnShadow = clGray;
+constexpr COLORREF clBtnHighlight = clWhite;
+constexpr COLORREF clWindow = clWhite;
+constexpr COLORREF clWindowText = clBlack;
+constexpr COLORREF clHighlight = clNavy;
+constexpr COLORREF clHighlightText = clWhite;
+constexpr COLORREF clGrayText = clGray;
 
 // One-pixel edge: topLeft colour on the top and left, bottomRight on the bottom and right.
 void Frame3D(TCanvas& canvas, const TRect& rect, COLORREF topLeft, COLORREF bottomRight);
