@@ -120,22 +120,21 @@ struct THookReporter::TLoop {
         if (MotionPending)
             ReportMotion();
     }
-    // How long the thread may sleep before held-back motion is due; -1 for as long as it likes.
-    int MotionTimeout() const
+    // Milliseconds left of the interval that follows the last motion report (0 when it is over).
+    int QuietLeft() const
     {
-        if (!MotionPending)
-            return -1;
         auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(LastMotionReport + MotionInterval - Clock::now());
         return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
     }
-    void OnMotion()
+    void OnMotion() { MotionPending = true; }
+    // At the end of a batch of events: held-back motion is reported once its interval is over.
+    void EndOfBatch()
     {
-        if (Clock::now() - LastMotionReport >= MotionInterval)
+        if (MotionPending && QuietLeft() == 0)
             ReportMotion();
-        else
-            MotionPending = true;
     }
+
     // A report that failed means the window has gone (its DestroyNotify may still be queued).
     void ForgetTargetIfLost()
     {
@@ -251,16 +250,17 @@ void THookReporter::Run(TLoop& loop)
             loop.Handle(event);
             loop.ForgetTargetIfLost();
         }
-        if (loop.MotionTimeout() == 0) {
-            loop.ReportMotion();
+        loop.EndOfBatch();
+        // For the rest of the interval after a motion report the thread sleeps and lets events
+        // gather on the connection, to take them in as one batch: a moving mouse wakes it at
+        // most once per interval, and a key waits at most that long.
+        const int quiet = loop.QuietLeft();
+        pollfd fds[2] = { { FWake[0], POLLIN, 0 }, { loop.Connection->Fd(), POLLIN, 0 } };
+        if (poll(fds, quiet > 0 ? 1 : 2, quiet > 0 ? quiet : -1) < 0)
             continue;
-        }
-        pollfd fds[2] = { { loop.Connection->Fd(), POLLIN, 0 }, { FWake[0], POLLIN, 0 } };
-        if (poll(fds, 2, loop.MotionTimeout()) < 0)
-            continue;
-        if (fds[1].revents)
+        if (fds[0].revents)
             return;
-        if (fds[0].revents & (POLLERR | POLLHUP)) {
+        if (fds[1].revents & (POLLERR | POLLHUP)) {
             // The server went away; nothing more will come.
             return;
         }
