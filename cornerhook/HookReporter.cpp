@@ -9,8 +9,11 @@
 #include "platform/ui/x11/X11Messenger.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -20,6 +23,10 @@
 namespace {
 
 constexpr std::chrono::milliseconds SearchInterval { 100 };
+// Pointer motion is reported at most once per interval: the first movement of a burst at once,
+// the rest as one report when the interval has passed, so the last report always follows the
+// last movement.
+constexpr std::chrono::milliseconds MotionInterval { 20 };
 
 // Xlib has one error handler per process. The program's own handler stays in charge of the
 // program's connections; errors on the hook's connection go to the handler of the hook's copy
@@ -27,9 +34,16 @@ constexpr std::chrono::milliseconds SearchInterval { 100 };
 Display* HookConnection = nullptr;
 XErrorHandler ProgramErrorHandler = nullptr;
 XErrorHandler HookErrorHandler = nullptr;
+// Set by the hook thread's own error handling when a report could not be delivered.
+std::atomic<bool> ReportFailed { false };
 
 int ChainedErrorHandler(Display* display, XErrorEvent* error)
 {
+    // Reports go out without a round trip; one to a window that has just gone fails here.
+    if (display == HookConnection && error->request_code == X_SendEvent) {
+        ReportFailed = true;
+        return 0;
+    }
     if (display == HookConnection && HookErrorHandler)
         return HookErrorHandler(display, error);
     if (ProgramErrorHandler)
@@ -86,22 +100,58 @@ struct THookReporter::TLoop {
     {
         if (!Target)
             FindTarget();
-        if (!Target)
-            return;
-        if (Messenger->Post(Target, message, wParam, lParam))
-            return;
-        Target = 0;
-        FindTarget();
         if (Target)
-            Messenger->Post(Target, message, wParam, lParam);
+            Messenger->PostUnchecked(Target, message, wParam, lParam);
+    }
+
+    using Clock = std::chrono::steady_clock;
+    bool MotionPending = false;
+    Clock::time_point LastMotionReport {};
+
+    void ReportMotion()
+    {
+        MotionPending = false;
+        LastMotionReport = Clock::now();
+        Report(WM_HOOKMOUSE, 0, 0);
+    }
+    // Motion held back that must be reported before anything else.
+    void FlushMotion()
+    {
+        if (MotionPending)
+            ReportMotion();
+    }
+    // Milliseconds left of the interval that follows the last motion report (0 when it is over).
+    int QuietLeft() const
+    {
+        auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(LastMotionReport + MotionInterval - Clock::now());
+        return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+    void OnMotion() { MotionPending = true; }
+    // At the end of a batch of events: held-back motion is reported once its interval is over.
+    void EndOfBatch()
+    {
+        if (MotionPending && QuietLeft() == 0)
+            ReportMotion();
+    }
+
+    // A report that failed means the window has gone (its DestroyNotify may still be queued).
+    void ForgetTargetIfLost()
+    {
+        if (ReportFailed.exchange(false)) {
+            Target = 0;
+            Searched = false;
+        }
     }
 
     void HandleRaw(const XIRawEvent& raw)
     {
         if (raw.evtype == XI_RawMotion) {
-            Report(WM_HOOKMOUSE, 0, 0);
+            OnMotion();
             return;
         }
+        // Keys keep their place after the motion before them.
+        FlushMotion();
         auto keyCode = unsigned(raw.detail);
         KeySym sym = XkbKeycodeToKeysym(Connection->Handle(), KeyCode(keyCode), 0, 0);
         uint32_t virtualKey = VirtualKeyFromKeySym(sym);
@@ -193,17 +243,24 @@ void THookReporter::Run(TLoop& loop)
 {
     Display* display = loop.Connection->Handle();
     for (;;) {
+        // XPending flushes the reports made so far, and reads any errors they caused.
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
             loop.Handle(event);
+            loop.ForgetTargetIfLost();
         }
-        pollfd fds[2] = { { loop.Connection->Fd(), POLLIN, 0 }, { FWake[0], POLLIN, 0 } };
-        if (poll(fds, 2, -1) < 0)
+        loop.EndOfBatch();
+        // For the rest of the interval after a motion report the thread sleeps and lets events
+        // gather on the connection, to take them in as one batch: a moving mouse wakes it at
+        // most once per interval, and a key waits at most that long.
+        const int quiet = loop.QuietLeft();
+        pollfd fds[2] = { { FWake[0], POLLIN, 0 }, { loop.Connection->Fd(), POLLIN, 0 } };
+        if (poll(fds, quiet > 0 ? 1 : 2, quiet > 0 ? quiet : -1) < 0)
             continue;
-        if (fds[1].revents)
+        if (fds[0].revents)
             return;
-        if (fds[0].revents & (POLLERR | POLLHUP)) {
+        if (fds[1].revents & (POLLERR | POLLHUP)) {
             // The server went away; nothing more will come.
             return;
         }

@@ -6,6 +6,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/PixelAccess.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -38,6 +39,30 @@ void ApplyAlpha(TBitmap& image, TBitmap& mask)
         }
 }
 
+TIconImage ReadImage(std::span<const uint8_t> bytes, TBytesStream& stream, const TIconEntry& entry)
+{
+    if (uint64_t(entry.Offset) + entry.Size > bytes.size())
+        throw EInvalidGraphic();
+    stream.SetPosition(entry.Offset);
+    TDibReader reader(stream, int64_t(entry.Offset) + entry.Size);
+    const TDibHeader header = reader.ReadHeader();
+    if (header.Height % 2 != 0 || header.HeaderSize != 40)
+        throw EInvalidGraphic();
+    const int height = header.Height / 2;
+    const auto palette = reader.ReadPalette(header);
+    TDibHeader imageHeader = header;
+    imageHeader.Height = height;
+    TBitmap image = reader.ReadRows(imageHeader, height, palette, TDibReader::TAlpha::Keep);
+    TDibHeader maskHeader = imageHeader;
+    maskHeader.BitCount = 1;
+    maskHeader.Compression = 0;
+    maskHeader.PaletteEntries = 0;
+    TBitmap mask = reader.ReadRows(maskHeader, height, { clBlack, clWhite });
+    if (image.PixelFormat() == TPixelFormat::pf32bit)
+        ApplyAlpha(image, mask);
+    return { std::move(image), std::move(mask) };
+}
+
 TIcon ReadIcon(std::span<const uint8_t> bytes)
 {
     TBytesStream stream(bytes);
@@ -46,7 +71,8 @@ TIcon ReadIcon(std::span<const uint8_t> bytes)
     const int count = stream.ReadU16();
     if (count == 0)
         throw EInvalidGraphic();
-    TIconEntry best;
+    std::vector<TIconEntry> entries;
+    size_t best = 0;
     int bestScore = -1;
     for (int i = 0; i < count; ++i) {
         TIconEntry e;
@@ -67,29 +93,28 @@ TIcon ReadIcon(std::span<const uint8_t> bytes)
         const int score = (512 - distance) * 64 + std::min(e.Bits, 32);
         if (score > bestScore) {
             bestScore = score;
-            best = e;
+            best = entries.size();
+        }
+        entries.push_back(e);
+    }
+    TIconImage picture = ReadImage(bytes, stream, entries[best]);
+    TIcon icon(std::move(picture.Image), std::move(picture.Mask));
+    // The other sizes, most colours first so that each size keeps its richest image. One that
+    // cannot be read is left out: the picture alone decides whether the file is an icon.
+    std::vector<size_t> others;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (i != best)
+            others.push_back(i);
+    std::stable_sort(
+        others.begin(), others.end(), [&](size_t a, size_t b) { return entries[a].Bits > entries[b].Bits; });
+    for (size_t i : others) {
+        try {
+            icon.AddSize(ReadImage(bytes, stream, entries[i]));
+        } catch (const EInvalidGraphic&) {
+        } catch (const EReadError&) {
         }
     }
-    if (uint64_t(best.Offset) + best.Size > bytes.size())
-        throw EInvalidGraphic();
-    stream.SetPosition(best.Offset);
-    TDibReader reader(stream, int64_t(best.Offset) + best.Size);
-    const TDibHeader header = reader.ReadHeader();
-    if (header.Height % 2 != 0 || header.HeaderSize != 40)
-        throw EInvalidGraphic();
-    const int height = header.Height / 2;
-    const auto palette = reader.ReadPalette(header);
-    TDibHeader imageHeader = header;
-    imageHeader.Height = height;
-    TBitmap image = reader.ReadRows(imageHeader, height, palette, TDibReader::TAlpha::Keep);
-    TDibHeader maskHeader = imageHeader;
-    maskHeader.BitCount = 1;
-    maskHeader.Compression = 0;
-    maskHeader.PaletteEntries = 0;
-    TBitmap mask = reader.ReadRows(maskHeader, height, { clBlack, clWhite });
-    if (image.PixelFormat() == TPixelFormat::pf32bit)
-        ApplyAlpha(image, mask);
-    return TIcon(std::move(image), std::move(mask));
+    return icon;
 }
 
 } // namespace
@@ -108,6 +133,33 @@ TIcon::TIcon(TBitmap image, TBitmap mask)
         for (int x = 0; x < FMask.Width(); ++x)
             if (x >= oldWidth || y >= oldHeight)
                 WriteRaw(FMask, x, y, 1);
+    if (!FImage.Empty())
+        FSizes.push_back({ FImage, FMask });
+}
+
+// A size the icon has already keeps its image; the list stays ordered by width.
+void TIcon::AddSize(TIconImage image)
+{
+    if (image.Image.Empty())
+        return;
+    for (const TIconImage& known : FSizes)
+        if (known.Image.Width() == image.Image.Width() && known.Image.Height() == image.Image.Height())
+            return;
+    TIcon normalised(std::move(image.Image), std::move(image.Mask));
+    auto at = std::find_if(FSizes.begin(), FSizes.end(),
+        [&](const TIconImage& known) { return known.Image.Width() > normalised.Width(); });
+    FSizes.insert(at, { normalised.FImage, normalised.FMask });
+}
+
+const TIconImage* TIcon::ImageFor(int side) const
+{
+    const TIconImage* chosen = nullptr;
+    for (const TIconImage& image : FSizes)
+        if (image.Image.Width() <= side && image.Image.Height() <= side)
+            chosen = &image;
+    if (!chosen && !FSizes.empty())
+        chosen = &FSizes.front();
+    return chosen;
 }
 
 TIcon TIcon::FromIcoBytes(std::span<const uint8_t> bytes)

@@ -38,6 +38,7 @@ struct TReport {
     UINT Message;
     WPARAM WParam;
     LPARAM LParam;
+    std::chrono::steady_clock::time_point At = std::chrono::steady_clock::now();
 };
 std::vector<TReport> Reports;
 
@@ -286,3 +287,66 @@ TEST_F(CornerHook, TheProgramsOwnXErrorTrapsKeepWorking)
 }
 
 } // namespace
+
+namespace {
+
+size_t IndexOfLast(UINT message)
+{
+    for (size_t i = Reports.size(); i-- > 0;)
+        if (Reports[i].Message == message)
+            return i;
+    return Reports.size();
+}
+
+} // namespace
+
+TEST_F(CornerHook, AMotionBurstIsReportedFewTimesWithTheLastReportAfterTheLastMovement)
+{
+    MakeStarterWindow();
+    Install();
+    ASSERT_TRUE(MouseReported());
+    PumpUntil([] { return false; }, 200ms);
+    Reports.clear();
+
+    constexpr int Movements = 300;
+    for (int i = 0; i < Movements; ++i) {
+        XTestFakeRelativeMotionEvent(Input->Handle(), (i % 2) ? 1 : -1, 1, CurrentTime);
+        if (i % 30 == 0)
+            Input->Sync();
+    }
+    Input->Sync();
+    const auto lastMovement = std::chrono::steady_clock::now();
+    PumpUntil([] { return false; }, 300ms);
+
+    ASSERT_GE(Count(WM_HOOKMOUSE), 1u);
+    EXPECT_LT(Count(WM_HOOKMOUSE), size_t(Movements / 10)) << "motion is not coalesced";
+    // The starter's countdown must restart after the pointer's last movement.
+    EXPECT_GE(Last(WM_HOOKMOUSE)->At, lastMovement);
+}
+
+TEST_F(CornerHook, KeyTransitionsStayInOrderAfterHeldBackMotion)
+{
+    MakeStarterWindow();
+    Install();
+    ASSERT_TRUE(MouseReported());
+    PumpUntil([] { return false; }, 200ms);
+
+    for (int round = 0; round < 5; ++round) {
+        Reports.clear();
+        // Movements close together (the later ones held back), then a key at once.
+        for (int i = 0; i < 20; ++i)
+            XTestFakeRelativeMotionEvent(Input->Handle(), 1, 0, CurrentTime);
+        XTestFakeKeyEvent(Input->Handle(), XKeysymToKeycode(Input->Handle(), XK_Shift_L), True, CurrentTime);
+        XTestFakeKeyEvent(Input->Handle(), XKeysymToKeycode(Input->Handle(), XK_Shift_L), False, CurrentTime);
+        Input->Sync();
+        ASSERT_TRUE(KeyReported(WM_HOOKKEYUP, 0x10));
+        PumpUntil([] { return false; }, 100ms);
+        const size_t down = IndexOfLast(WM_HOOKKEYDOWN), up = IndexOfLast(WM_HOOKKEYUP);
+        ASSERT_LT(down, up);
+        ASSERT_GE(Count(WM_HOOKMOUSE), 1u);
+        // No motion report after the keys: all of it went out before the key-down.
+        EXPECT_LT(IndexOfLast(WM_HOOKMOUSE), down) << "round " << round;
+        EXPECT_EQ(Count(WM_HOOKKEYDOWN), 1u);
+        EXPECT_EQ(Count(WM_HOOKKEYUP), 1u);
+    }
+}

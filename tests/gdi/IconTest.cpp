@@ -160,3 +160,54 @@ TEST(Icon, RejectsWhatIsNotAnIcon)
     for (const auto& [name, bytes] : cases)
         EXPECT_THROW(TIcon::FromIcoBytes(bytes), EInvalidGraphic) << name;
 }
+
+TEST(Icon, KeepsEverySizeAndPicksTheLargestThatFits)
+{
+    const TIcon icon = TIcon::FromIcoBytes(BuildIco({ FourBitImage(32, 2, clBlue), FourBitImage(16, 1, clRed) }));
+    EXPECT_EQ(icon.Width(), 32); // the picture itself is unchanged
+    ASSERT_EQ(icon.Sizes().size(), 2u);
+    EXPECT_EQ(icon.Sizes()[0].Image.Width(), 16);
+    EXPECT_EQ(icon.Sizes()[1].Image.Width(), 32);
+    EXPECT_EQ(icon.Sizes()[0].Image.PixelFormat(), TPixelFormat::pf32bit);
+    EXPECT_EQ(icon.Sizes()[0].Mask.PixelFormat(), TPixelFormat::pf1bit);
+
+    const struct {
+        int Side;
+        int Chosen;
+        COLORREF Colour;
+    } cases[] = { { 16, 16, clRed }, { 22, 16, clRed }, { 31, 16, clRed }, { 32, 32, clBlue }, { 48, 32, clBlue },
+        { 12, 16, clRed } };
+    for (const auto& c : cases) {
+        const TIconImage* image = icon.ImageFor(c.Side);
+        ASSERT_NE(image, nullptr) << c.Side;
+        EXPECT_EQ(image->Image.Width(), c.Chosen) << c.Side;
+        EXPECT_EQ(image->Image.GetPixel(c.Chosen - 1, 0), c.Colour) << c.Side;
+        EXPECT_EQ(image->Mask.GetPixel(0, 0), clWhite) << c.Side; // its own mask came along
+    }
+    EXPECT_EQ(TIcon().ImageFor(32), nullptr);
+}
+
+TEST(Icon, AnUnreadableOtherSizeIsLeftOutAndTheRichestImageOfASizeKept)
+{
+    auto bytes = BuildIco({ FourBitImage(32, 2, clBlue), FourBitImage(16, 1, clRed) });
+    // The 16-pixel entry's data offset points past the end of the file.
+    const size_t offsetField = 6 + 16 + 12;
+    bytes[offsetField + 1] = 0x7F;
+    const TIcon icon = TIcon::FromIcoBytes(bytes);
+    EXPECT_EQ(icon.Width(), 32);
+    ASSERT_EQ(icon.Sizes().size(), 1u);
+
+    TIcoImage deep = FourBitImage(16, 1, clRed);
+    deep.Dib.BitCount = 32;
+    deep.Dib.Palette.clear();
+    deep.Dib.Rows.clear();
+    for (int i = 0; i < 16 * 16; ++i)
+        deep.Dib.Rows.insert(deep.Dib.Rows.end(), { 0, 0xFF, 0, 0 });
+    for (int i = 0; i < 16; ++i)
+        deep.Dib.Rows.insert(deep.Dib.Rows.end(), { 0, 0, 0, 0 });
+    const TIcon both = TIcon::FromIcoBytes(BuildIco({ FourBitImage(16, 1, clRed), FourBitImage(32, 2, clBlue), deep }));
+    const TIconImage* small = both.ImageFor(16);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Image.Width(), 16);
+    EXPECT_EQ(small->Image.GetPixel(3, 3), clLime);
+}

@@ -1,5 +1,6 @@
-// The notification area on a real display: without a tray host an add fails; with trayer
-// running, an entry is docked (embedded in the host's window), shows its picture and carries
+// The notification area on a real display: an entry added without a tray host waits for one
+// and docks when trayer starts, and again when it restarts; with trayer running, an entry is
+// docked (embedded in the host's window), shows its picture and carries
 // its tip as window name; clicks with XTest come back as the callback message with the mouse
 // message, a quick second press as a double click; a delete takes the icon window away.
 // gtest first: Xlib defines None and Bool as macros.
@@ -128,12 +129,42 @@ protected:
     pid_t Tray = -1;
 };
 
-TEST_F(X11Tray, AddFailsWithoutATrayHost)
+TEST_F(X11Tray, AnEntryAddedWithoutATrayHostDocksWhenOneStartsAndAfterEachRestart)
 {
     NOTIFYICONDATAA d = Data(NIF_MESSAGE | NIF_TIP, 0, "Screensaver Starter");
-    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &d));
-    EXPECT_EQ(Backend().TrayIconId(Owner, 3), 0u);
-    EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &d));
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+    EXPECT_EQ(Backend().TrayIconId(Owner, 3), 0u) << "no window without a host";
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &d)) << "the entry exists";
+    NOTIFYICONDATAA tip = Data(NIF_TIP, 0, "Later tip");
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &tip));
+
+    Window previous = 0;
+    for (int host = 0; host < 2; ++host) {
+        ASSERT_TRUE(StartTrayHost());
+        Window id = 0;
+        ASSERT_TRUE(PumpUntil([&] { return (id = Backend().TrayIconId(Owner, 3)) != 0 && Docked(id); }))
+            << "not docked with host " << host;
+        EXPECT_NE(id, previous);
+        char* name = nullptr;
+        ASSERT_TRUE(XFetchName(Observer->Handle(), id, &name));
+        EXPECT_STREQ(name, "Later tip");
+        XFree(name);
+
+        EndProcess(Tray);
+        Tray = -1;
+        // Handed back to the root by the host's save-set, the window must not show there.
+        auto shown = [&] {
+            TX11ErrorTrap trap(Observer->Handle());
+            XWindowAttributes a {};
+            return XGetWindowAttributes(Observer->Handle(), id, &a) && !trap.Failed() && a.map_state == IsViewable;
+        };
+        EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 3s));
+        PumpUntil([] { return false; }, 300ms);
+        EXPECT_FALSE(shown()) << "the icon shows without a host";
+        previous = id;
+    }
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &tip));
 }
 
 TEST_F(X11Tray, DockedIconShowsItsPictureAndReportsClicks)

@@ -19,6 +19,8 @@ public:
     TXvfbServer& operator=(const TXvfbServer&) = delete;
 
     const std::string& Name() const { return FName; }
+    // The Xvfb process (for benchmarks that weigh the server's own work).
+    pid_t ServerPid() const { return FServer; }
 
     // Starts openbox and waits until it manages the screen.
     void StartWindowManager();

@@ -350,13 +350,20 @@ void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
     FlushPushes();
     if (XPending(FDisplay->Handle())) {
         ProcessPendingEvents();
+        ShowDueTrayTips();
         return;
     }
+    // A tray tooltip due earlier than the caller's time wakes the wait too.
+    std::optional<uint32_t> wake = until;
+    if (auto tip = TrayTipDue(); tip && (!wake || int32_t(*tip - *wake) < 0))
+        wake = tip;
     int timeout = -1;
-    if (until) {
-        int64_t left = int64_t(*until) - int64_t(TickCount());
-        if (left <= 0)
+    if (wake) {
+        int64_t left = int64_t(*wake) - int64_t(TickCount());
+        if (left <= 0) {
+            ShowDueTrayTips();
             return;
+        }
         timeout = int(std::min<int64_t>(left, 1 << 30));
     }
     if (FNextGrabTry) {
@@ -368,6 +375,7 @@ void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
     pollfd fd { FDisplay->Fd(), POLLIN, 0 };
     poll(&fd, 1, timeout);
     ProcessPendingEvents();
+    ShowDueTrayTips();
 }
 
 void TX11Backend::HandleEvent(XEvent& event)

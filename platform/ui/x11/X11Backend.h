@@ -103,10 +103,13 @@ public:
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
     LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The freedesktop system tray (X11TrayIcon.h): an add fails when no tray host runs.
+    // The freedesktop system tray (X11TrayIcon.h): an entry added while no tray host runs is
+    // kept and docks when one starts, as it does again after a host restarts.
     bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) override;
-    // The X window of a tray entry, 0 when there is no such entry.
+    // The X window of a tray entry (0 when there is no such entry or it is not docked), and of
+    // its tooltip while it shows.
     Window TrayIconId(HWND window, UINT id) const;
+    Window TrayTipId(HWND window, UINT id) const;
 
 private:
     struct TNative {
@@ -150,6 +153,10 @@ private:
     };
     std::map<std::pair<HWND, UINT>, TTrayEntry> FTray;
     bool HandleTrayEvent(const XEvent& event);
+    void WatchTrayHosts();
+    std::optional<uint32_t> TrayTipDue() const;
+    void ShowDueTrayTips();
+    bool FWatchingTrayHosts = false;
     static constexpr std::chrono::milliseconds FlushInterval { 4 };
 
     std::chrono::steady_clock::time_point FStart;

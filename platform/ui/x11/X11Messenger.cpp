@@ -63,7 +63,7 @@ bool TX11Messenger::Accepts(Window window, uint32_t message) const
     return false;
 }
 
-bool TX11Messenger::SendRequest(const TX11Request& request)
+XEvent TX11Messenger::RequestEvent(const TX11Request& request) const
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
@@ -75,6 +75,12 @@ bool TX11Messenger::SendRequest(const TX11Request& request)
     event.xclient.data.l[2] = long(request.LParam);
     event.xclient.data.l[3] = long(request.ReplyTo);
     event.xclient.data.l[4] = long(request.Sequence);
+    return event;
+}
+
+bool TX11Messenger::SendRequest(const TX11Request& request)
+{
+    XEvent event = RequestEvent(request);
     TX11ErrorTrap trap(FDisplay.Handle());
     XSendEvent(FDisplay.Handle(), request.Target, False, NoEventMask, &event);
     return !trap.Failed();
@@ -83,6 +89,12 @@ bool TX11Messenger::SendRequest(const TX11Request& request)
 bool TX11Messenger::Post(Window target, uint32_t message, uint32_t wParam, uint32_t lParam)
 {
     return SendRequest(TX11Request { target, message, wParam, lParam, 0, 0 });
+}
+
+void TX11Messenger::PostUnchecked(Window target, uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    XEvent event = RequestEvent(TX11Request { target, message, wParam, lParam, 0, 0 });
+    XSendEvent(FDisplay.Handle(), target, False, NoEventMask, &event);
 }
 
 std::optional<int32_t> TX11Messenger::Send(

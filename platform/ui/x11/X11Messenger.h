@@ -61,6 +61,10 @@ public:
     // Queues a request for the target and returns at once; false when the target does not
     // exist.
     bool Post(Window target, uint32_t message, uint32_t wParam, uint32_t lParam);
+    // Queues a request without a round trip to learn whether the target exists: nothing is
+    // flushed, and a target that has gone shows as a BadWindow error of X_SendEvent on the
+    // connection's error handler.
+    void PostUnchecked(Window target, uint32_t message, uint32_t wParam, uint32_t lParam);
     // Sends and waits for the answer; nullopt when the target does not exist or did not
     // answer within the timeout.
     std::optional<int32_t> Send(Window target, uint32_t message, uint32_t wParam, uint32_t lParam,
@@ -82,6 +86,7 @@ public:
     Atom ReplyAtom() const { return FReplyAtom; }
 
 private:
+    XEvent RequestEvent(const TX11Request& request) const;
     bool SendRequest(const TX11Request& request);
     void Answer(const TX11Request& request, int32_t result);
     void Deliver(const TX11Request& request);
