@@ -6,6 +6,7 @@
 #include "platform/ui/x11/X11BackendFactory.h"
 #include "saverstarter/startermain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +20,8 @@ int Main()
         std::fprintf(stderr, "saverstarter: no X display (DISPLAY is not set)\n");
         return 1;
     }
+    // Started screensavers are never waited for: ended ones must not linger as zombies.
+    std::signal(SIGCHLD, SIG_IGN);
     UseWindowBackend(CreateX11Backend());
     if (StarterAlreadyRunning())
         return 0;

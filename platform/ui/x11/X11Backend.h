@@ -27,6 +27,7 @@
 #include "platform/ui/x11/X11Display.h"
 #include "platform/ui/x11/X11ImagePusher.h"
 #include "platform/ui/x11/X11Messenger.h"
+#include "platform/ui/x11/X11ScreenSaverHost.h"
 #include "platform/ui/x11/X11TrayIcon.h"
 #include "platform/ui/x11/X11Window.h"
 
@@ -82,6 +83,10 @@ public:
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
     LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // XScreenSaver's screenshot on its window, and the server's idle timer
+    // (X11ScreenSaverHost.h).
+    bool HostScreenshot(HWND host, TBitmap& into) override;
+    bool WatchIdleTimer(HWND window, UINT message) override;
     // The freedesktop system tray (X11TrayIcon.h): an add fails when no tray host runs.
     bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) override;
     // The X window of a tray entry, 0 when there is no such entry.
@@ -130,6 +135,9 @@ private:
     HCURSOR FCursorShape = 32512; // IDC_ARROW
     mutable std::optional<TPoint> FCursorCache;
     bool FHasWindowManager = false;
+    std::unique_ptr<TX11IdleTimer> FIdleTimer;
+    HWND FIdleWindow = 0;
+    UINT FIdleMessage = 0;
     bool FScreenSaverRunning = false;
     bool FGrabbedKeyboard = false;
     bool FGrabbedPointer = false;
