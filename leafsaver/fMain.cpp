@@ -129,8 +129,7 @@ void TfrmMain::CaptureDesktop(TBitmap& background)
     const TRect scene = SceneRect();
     TBitmap shot;
     if (SceneHost.Window && WindowBackend().HostScreenshot(SceneHost.Window, shot)) {
-        BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top,
-            SRCCOPY);
+        BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top, SRCCOPY);
         return;
     }
     const HWND desktop = GetDesktopWindow();

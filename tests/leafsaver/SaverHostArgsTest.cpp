@@ -48,8 +48,7 @@ TEST_P(HostSwitches, SelectTheHostWindowOrSayWhyNot)
 INSTANTIATE_TEST_SUITE_P(Table, HostSwitches,
     testing::Values(
         // The whole screen, or the window the host names.
-        HostCase { { "--root" }, nullptr, smHostWindow, 0, "" },
-        HostCase { { "-root" }, nullptr, smHostWindow, 0, "" },
+        HostCase { { "--root" }, nullptr, smHostWindow, 0, "" }, HostCase { { "-root" }, nullptr, smHostWindow, 0, "" },
         HostCase { { "--root" }, "4194311", smHostWindow, 4194311, "" },
         HostCase { { "--root" }, "0x400007", smHostWindow, 0x400007, "" },
         HostCase { {}, "0x400007", smHostWindow, 0x400007, "" },
@@ -70,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HostSwitches,
             "--window-id: \"4294967296\" is not a window id" },
         HostCase { { "--window-id", "0x100000000" }, nullptr, smArgumentError, 0,
             "--window-id: \"0x100000000\" is not a window id" },
-        HostCase { { "--window-id", "$400007" }, nullptr, smArgumentError, 0,
-            "--window-id: \"$400007\" is not a window id" },
+        HostCase {
+            { "--window-id", "$400007" }, nullptr, smArgumentError, 0, "--window-id: \"$400007\" is not a window id" },
         HostCase { { "-window-id" }, nullptr, smArgumentError, 0, "-window-id needs a window id" },
         HostCase { { "--root" }, "junk", smArgumentError, 0, "XSCREENSAVER_WINDOW: \"junk\" is not a window id" },
         HostCase { {}, "", smArgumentError, 0, "XSCREENSAVER_WINDOW: \"\" is not a window id" },

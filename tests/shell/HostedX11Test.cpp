@@ -140,8 +140,8 @@ protected:
         XFillRectangle(Dpy, shot, gc, 0, 0, 640, 480);
         XFreeGC(Dpy, gc);
         unsigned long item = shot;
-        XChangeProperty(Dpy, host, XInternAtom(Dpy, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32,
-            PropModeReplace, reinterpret_cast<unsigned char*>(&item), 1);
+        XChangeProperty(Dpy, host, XInternAtom(Dpy, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32, PropModeReplace,
+            reinterpret_cast<unsigned char*>(&item), 1);
         XSync(Dpy, False);
     }
 
@@ -267,7 +267,8 @@ TEST_F(HostedOnX11, WrongValuesSayWhyInOneLineAndShowNothing)
     } cases[] = {
         { { "--window-id", "0" }, {}, "leafsaver: --window-id: \"0\" is not a window id\n" },
         { { "--window-id", goneId }, {}, std::string("leafsaver: window ") + goneId + " does not exist\n" },
-        { { "--root" }, { "XSCREENSAVER_WINDOW=junk" }, "leafsaver: XSCREENSAVER_WINDOW: \"junk\" is not a window id\n" },
+        { { "--root" }, { "XSCREENSAVER_WINDOW=junk" },
+            "leafsaver: XSCREENSAVER_WINDOW: \"junk\" is not a window id\n" },
     };
     const auto before = Children(Root());
     for (const Case& c : cases) {

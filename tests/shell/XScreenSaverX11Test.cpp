@@ -62,22 +62,24 @@ protected:
 
         char pattern[] = "/tmp/xsshome.XXXXXX";
         Home = mkdtemp(pattern);
-        fs::permissions(Home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(Home,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
         // A copy of the program inside the daemon's home: the build tree need not be readable
         // by the daemon's user.
         Program = Home + "/leafsaver";
         fs::copy_file(LEAF_LEAFSAVER, Program);
-        fs::permissions(Program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(Program,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
         std::ofstream(Home + "/.xscreensaver") << "mode:\tone\nselected:\t0\ntimeout:\t0:30:00\ncycle:\t0:00:00\n"
                                                   "lock:\tFalse\nfade:\tFalse\nunfade:\tFalse\nsplash:\tFalse\n"
                                                   "programs:\t\"Tarnwick Autumn\" "
                                                << Program << " --root \\n\n";
         if (geteuid() == 0) {
             if (!getpwnam(DaemonUser)) {
-                const std::string add = std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ")
-                    + DaemonUser;
+                const std::string add
+                    = std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + DaemonUser;
                 ASSERT_EQ(std::system(add.c_str()), 0) << "cannot make the daemon's user";
             }
             const passwd* user = getpwnam(DaemonUser);

@@ -598,16 +598,15 @@ bool TX11Backend::HostScreenshot(HWND host, TBitmap& into)
     unsigned width = 0, height = 0, border = 0, depth = 0;
     {
         TX11ErrorTrap trap(FDisplay->Handle());
-        if (!XGetGeometry(FDisplay->Handle(), *pixmap, &root, &x, &y, &width, &height, &border, &depth)
-            || trap.Failed() || width == 0 || height == 0)
+        if (!XGetGeometry(FDisplay->Handle(), *pixmap, &root, &x, &y, &width, &height, &border, &depth) || trap.Failed()
+            || width == 0 || height == 0)
             return false;
     }
     TBitmap picture;
     picture.SetPixelFormat(TPixelFormat::pf32bit);
     picture.SetSize(int(width), int(height));
     try {
-        CaptureDrawableInto(
-            *FDisplay, *pixmap, 0, 0, int(width), int(height), picture.ScanLine(0), picture.Stride());
+        CaptureDrawableInto(*FDisplay, *pixmap, 0, 0, int(width), int(height), picture.ScanLine(0), picture.Stride());
     } catch (const Exception&) {
         return false; // the host freed the pixmap meanwhile
     }
