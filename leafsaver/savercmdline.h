@@ -28,8 +28,8 @@ constexpr int32_t smRun = 3;
 constexpr int32_t smPreview = 4;
 constexpr int32_t smTestWindow = 5;
 constexpr int32_t smChangePassword = 6;
-constexpr int32_t smHostWindow = 7;
-constexpr int32_t smArgumentError = 8;
+constexpr int32_t smHostWindow = 16;
+constexpr int32_t smArgumentError = 17;
 
 // Written by ParseSaverCommandLine only.
 extern int32_t SaverMode;
