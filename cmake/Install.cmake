@@ -3,8 +3,8 @@
 # bin/leafsaver, bin/saverstarter; lib/leafsaver/ the provider modules and libCornerHook.so,
 # found by the programs relative to their own place (the starter through its run path); the
 # PAM service in /etc/pam.d and the autostart entry in /etc/xdg/autostart whatever the prefix,
-# as PAM and the desktops read only there; manual pages, the desktop entry and the icons
-# below share/.
+# as PAM and the desktops read only there; manual pages, the desktop entry, the icons and the
+# XScreenSaver module description below share/.
 include(GNUInstallDirs)
 
 set(LEAF_AUTOSTART_DIR /etc/xdg/autostart CACHE PATH "Where the starter's autostart entry is installed")
@@ -27,6 +27,8 @@ endforeach()
 add_custom_target(leaf_man_pages ALL DEPENDS ${LEAF_MAN_PAGES})
 install(FILES ${LEAF_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The module's description for xscreensaver-settings.
+install(FILES ${PROJECT_SOURCE_DIR}/leafsaver/leafsaver.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/saverstarter.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/saverstarter-autostart.desktop DESTINATION ${LEAF_AUTOSTART_DIR}
   RENAME saverstarter.desktop)

@@ -12,6 +12,7 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Timer.h"
 #include "platform/sys/Random.h"
+#include "platform/ui/Backend.h"
 #include "sprite/Spritbox.h"
 #include "sprite/SpriteClasses.h"
 #include "sprite/Spriteob.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 
 bool FirstShowPending = true;
+TSceneHost SceneHost;
 
 namespace {
 
@@ -69,17 +71,20 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::FormCreate(TObject*)
 {
     SetCaption("Tarnwick Autumn");
-    SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 1, nullptr, 0);
+    if (!SceneHost.Hosted)
+        SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 1, nullptr, 0);
     Masks = { &imgMaskStar->Picture().Bitmap(), &imgMaskEtiket->Picture().Bitmap(), &imgMaskBar->Picture().Bitmap() };
     ShowCursor(false);
-    FormStyle = TFormStyle::fsStayOnTop;
+    if (!SceneHost.Window)
+        FormStyle = TFormStyle::fsStayOnTop;
     LastLeafTick = GetTickCount();
     LeafList->Clear();
     PosList->Clear();
     LeafPosList->Clear();
-    FScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-    FScreenHeight = GetSystemMetrics(SM_CYSCREEN);
-    SetBounds(0, 0, FScreenWidth, FScreenHeight);
+    const TRect scene = SceneRect();
+    FScreenWidth = scene.Width();
+    FScreenHeight = scene.Height();
+    SetBounds(SceneHost.Window ? 0 : scene.Left, SceneHost.Window ? 0 : scene.Top, FScreenWidth, FScreenHeight);
     BuildDropGrid(*PosList, FScreenWidth, FScreenHeight);
 }
 
@@ -94,13 +99,43 @@ void TfrmMain::FormShow(TObject*)
     // The background is a 32-bit picture: there is no palette to realize.
     if (Application)
         Application->ProcessMessages();
-    const HWND desktop = GetDesktopWindow();
-    HDC screen = GetDC(desktop);
-    BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, screen, 0, 0, SRCCOPY);
-    ReleaseDC(desktop, screen);
+    CaptureDesktop(background);
     sbStage->Picture().Changed();
     SetCovering(true);
     timerNextLeaf->SetEnabled(true);
+}
+
+TRect TfrmMain::SceneRect() const
+{
+    TRect host;
+    if (SceneHost.Window && GetWindowRect(SceneHost.Window, host))
+        return host;
+    return { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+}
+
+void TfrmMain::CreateParams(TCreateParams& params)
+{
+    TForm::CreateParams(params);
+    if (!SceneHost.Window)
+        return;
+    // A child of the host's window that takes no input: keys and clicks go on to the host.
+    params.Style = WS_CHILD | WS_CLIPCHILDREN | WS_DISABLED;
+    params.ExStyle = 0;
+    params.WndParent = SceneHost.Window;
+}
+
+void TfrmMain::CaptureDesktop(TBitmap& background)
+{
+    const TRect scene = SceneRect();
+    TBitmap shot;
+    if (SceneHost.Window && WindowBackend().HostScreenshot(SceneHost.Window, shot)) {
+        BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top, SRCCOPY);
+        return;
+    }
+    const HWND desktop = GetDesktopWindow();
+    HDC screen = GetDC(desktop);
+    BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, screen, scene.Left, scene.Top, SRCCOPY);
+    ReleaseDC(desktop, screen);
 }
 
 void TfrmMain::FormDestroy(TObject*)
@@ -301,7 +336,7 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose)
 
 void TfrmMain::TryClose()
 {
-    if (FCheckingPassword || FQuitPosted)
+    if (SceneHost.Hosted || FCheckingPassword || FQuitPosted)
         return;
     FCheckingPassword = true;
     bool mayClose = false;
@@ -335,6 +370,11 @@ void TfrmMain::WndProc(TMessage& message)
     case WM_ERASEBKGND:
         message.Result = 1;
         return;
+    case WM_DESTROY:
+        // The host destroyed its window, and ours inside it, without ending us first.
+        if (SceneHost.Window)
+            PostQuitMessage(0);
+        break;
     }
     TForm::WndProc(message);
 }

@@ -34,6 +34,17 @@ class TTimer;
 // Makes the first-show work (capture, cover phase, timer) run once per program.
 extern bool FirstShowPending;
 
+// Where the scene runs. By default it is the screensaver itself: full screen, holding the
+// input, ending on input after the password check. Hosted by a screensaver host (XScreenSaver)
+// it lives inside the host's window (Window; 0 for the whole screen) at that window's size,
+// takes no input, takes its desktop picture from the screenshot the host left on its window
+// when there is one, and leaves input, locking and ending to the host.
+struct TSceneHost {
+    bool Hosted = false;
+    HWND Window = 0;
+};
+extern TSceneHost SceneHost;
+
 class TfrmMain : public TForm {
 public:
     // Loads the stored form "TfrmMain", which makes the components, and finds them by name; a
@@ -90,7 +101,14 @@ public:
 
     void WndProc(TMessage& message) override;
 
+protected:
+    void CreateParams(TCreateParams& params) override;
+
 private:
+    // The screen rectangle the scene covers: the host window's, else the whole screen.
+    TRect SceneRect() const;
+    void CaptureDesktop(TBitmap& background);
+
     void LaunchCovering(TLeaf& leaf, std::string& playName);
     void LaunchRevealing(TLeaf& leaf, std::string& playName);
 

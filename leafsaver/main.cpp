@@ -1,11 +1,13 @@
 // The leafsaver program: picks the window backend (X11 on a display, the headless screen
 // otherwise), reads the command line, creates the hidden bitmap viewer, runs the mode's work
-// and ends at once with exit code 0, without end-of-program processing.
+// and ends at once with its exit code (0; 1 for wrong host arguments), without end-of-program
+// processing.
 #include "leafsaver/fAbout.h"
 #include "leafsaver/lockguard.h"
 #include "leafsaver/savercmdline.h"
 #include "leafsaver/saverdemo.h"
 #include "leafsaver/saverhelp.h"
+#include "leafsaver/saverhost.h"
 #include "leafsaver/savermain.h"
 #include "leafsaver/saverpassword.h"
 #include "leafsaver/saverpreview.h"
@@ -69,6 +71,15 @@ int Main(int argc, char** argv)
         return RunLockGuard(std::atoi(argv[2]));
     }
 
+    // Wrong host arguments are reported before the display is opened; the second reading,
+    // with the window layer up, also notes the window that had the foreground.
+    ParseSaverCommandLine(argc, argv);
+    if (SaverMode == smArgumentError) {
+        std::fprintf(stderr, "leafsaver: %s\n", SaverArgumentError.c_str());
+        return 1;
+    }
+    if (SaverMode == smHostWindow)
+        EndAtOnceOnTerminate();
     UseBackend();
     GetForegroundWindowHook = [] { return GetForegroundWindow(); };
     ParseSaverCommandLine(argc, argv);
@@ -79,6 +90,8 @@ int Main(int argc, char** argv)
     work.RunScene = RunWatchedScene;
     work.RunPreview = RunPreviewWindow;
     work.ChangePassword = ChangeSaverPassword;
+    work.RunHostedScene = RunHostedScene;
+    work.ReportError = [](const std::string& text) { std::fprintf(stderr, "leafsaver: %s\n", text.c_str()); };
     return RunSaverMain(work);
 }
 

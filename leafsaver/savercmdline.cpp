@@ -4,10 +4,13 @@
 #include "platform/ui/WindowSystem.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 
 int32_t SaverMode = 0;
 HWND ParentWindow = 0;
 HWND PreviousForeground = 0;
+std::string SaverArgumentError;
 std::function<HWND()> GetForegroundWindowHook;
 
 namespace {
@@ -49,6 +52,66 @@ int HexDigit(char c)
     return -1;
 }
 
+bool IsHostSwitch(const std::string& argument)
+{
+    return argument == "--root" || argument == "-root" || argument == "--window-id" || argument == "-window-id";
+}
+
+void HostError(const std::string& text)
+{
+    SaverMode = smArgumentError;
+    SaverArgumentError = text;
+}
+
+// The host's switches, once the first argument is one of them.
+void ParseHostSwitches(const std::vector<std::string>& arguments, const char* hostVariable)
+{
+    std::optional<HWND> window;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--root" || argument == "-root")
+            continue;
+        if (argument == "--window-id" || argument == "-window-id") {
+            if (i + 1 == arguments.size())
+                return HostError(argument + " needs a window id");
+            HWND id = 0;
+            if (!TryParseWindowId(arguments[++i], id))
+                return HostError(argument + ": \"" + arguments[i] + "\" is not a window id");
+            window = id;
+            continue;
+        }
+        return HostError("unknown argument \"" + argument + "\"");
+    }
+    if (!window && hostVariable) {
+        HWND id = 0;
+        if (!TryParseWindowId(hostVariable, id))
+            return HostError(std::string("XSCREENSAVER_WINDOW: \"") + hostVariable + "\" is not a window id");
+        window = id;
+    }
+    SaverMode = smHostWindow;
+    ParentWindow = window.value_or(0);
+}
+
+} // namespace
+
+bool TryParseWindowId(std::string_view text, HWND& window)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex)
+        text.remove_prefix(2);
+    if (text.empty() || text.size() > (hex ? 8u : 10u))
+        return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        const int digit = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0)
+            return false;
+        value = value * (hex ? 16 : 10) + uint64_t(digit);
+    }
+    if (value == 0 || value > 0xFFFFFFFFull)
+        return false;
+    window = HWND(value);
+    return true;
 }
 
 bool TryStrToInt(std::string_view text, int32_t& value)
@@ -81,9 +144,14 @@ bool TryStrToInt(std::string_view text, int32_t& value)
     return true;
 }
 
-void ParseSaverCommandLine(const std::vector<std::string>& arguments)
+void ParseSaverCommandLine(const std::vector<std::string>& arguments, const char* hostVariable)
 {
     PreviousForeground = 0;
+    SaverArgumentError.clear();
+    if ((arguments.empty() && hostVariable) || (!arguments.empty() && IsHostSwitch(arguments[0]))) {
+        ParseHostSwitches(arguments, hostVariable);
+        return;
+    }
     if (arguments.empty()) {
         SaverMode = smNoArgs;
         return;
@@ -112,5 +180,5 @@ void ParseSaverCommandLine(int argc, const char* const* argv)
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    ParseSaverCommandLine(arguments);
+    ParseSaverCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"));
 }

@@ -2,7 +2,10 @@
 
 #include "leafsaver/savercmdline.h"
 #include "platform/forms/Application.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/WindowSystem.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -18,6 +21,34 @@ void RunSequence(const TSaverWork& work)
     work.RunScene();
     if (PreviousForeground != 0)
         SetForegroundWindow(PreviousForeground);
+}
+
+std::string WindowIdText(HWND window)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(window));
+    return text;
+}
+
+int RunHosted(const TSaverWork& work)
+{
+    if (ParentWindow == 0) {
+        work.RunHostedScene();
+        return 0;
+    }
+    // Only another program's window can host: a small id may also name a window of ours.
+    const std::optional<TRect> found
+        = HasWindowBackend() ? WindowBackend().ForeignWindowRect(ParentWindow) : std::nullopt;
+    if (!found) {
+        work.ReportError("window " + WindowIdText(ParentWindow) + " does not exist");
+        return 1;
+    }
+    const TRect host = *found;
+    if (host.Width() < HostedSceneMinWidth || host.Height() < HostedSceneMinHeight)
+        work.RunPreview(false);
+    else
+        work.RunHostedScene();
+    return 0;
 }
 
 } // namespace
@@ -43,6 +74,11 @@ int RunSaverMain(const TSaverWork& work)
         if (ParentWindow != 0)
             work.ChangePassword();
         break;
+    case smHostWindow:
+        return RunHosted(work);
+    case smArgumentError:
+        work.ReportError(SaverArgumentError);
+        return 1;
     default:
         break;
     }

@@ -1,9 +1,16 @@
 // savermain: the leafsaver's main routine after start-up. It runs the one piece of work of
-// SaverMode and returns the exit code, which is always 0; the caller ends the process at once.
+// SaverMode and returns the exit code (0, or 1 for wrong host arguments); the caller ends the
+// process at once.
 // In run mode it first refuses a second copy (a window titled "Tarnwick Autumn" exists) and
 // asks the starter (class "TfrmStartScreensaver", title "StartScreensaver") with
 // WM_NEVERCORNERQUERY whether the screensaver may show; a non-zero answer shows nothing.
 // After the scene it gives the foreground back to PreviousForeground.
+//
+// Under a screensaver host (smHostWindow) neither check is made: the host decides when the
+// screensaver runs. A host window smaller than 640 × 480 (a settings dialog's preview) gets the
+// preview inside it, a larger one (or the whole screen) the hosted scene. A window id that
+// names no window, and wrong host arguments, are reported in one line and give exit code 1
+// before anything is shown.
 //
 // The work of each mode is given as functions, so that the routine is the same in the
 // program and in tests.
@@ -13,6 +20,7 @@
 #include "saverstarter/StarterProtocol.h"
 
 #include <functional>
+#include <string>
 
 inline constexpr const char* SaverTitle = "Tarnwick Autumn";
 
@@ -25,6 +33,13 @@ struct TSaverWork {
     std::function<void(bool popup)> RunPreview;
     // Mode 6.
     std::function<void()> ChangePassword;
+    // Under a screensaver host: the scene inside ParentWindow (0: over the whole screen).
+    std::function<void()> RunHostedScene;
+    // One line for the user (without the program's name or a line end).
+    std::function<void(const std::string&)> ReportError;
 };
+
+constexpr int HostedSceneMinWidth = 640;
+constexpr int HostedSceneMinHeight = 480;
 
 int RunSaverMain(const TSaverWork& work);

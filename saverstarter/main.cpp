@@ -10,6 +10,7 @@
 
 #include "saverstarter/firststart.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,8 @@ int Main(int argc, char** argv)
         std::fprintf(stderr, "saverstarter: no X display (DISPLAY is not set)\n");
         return 1;
     }
+    // Started screensavers are never waited for: ended ones must not linger as zombies.
+    std::signal(SIGCHLD, SIG_IGN);
     UseWindowBackend(CreateX11Backend());
     if (StarterAlreadyRunning())
         return 0;

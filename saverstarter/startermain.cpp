@@ -4,6 +4,7 @@
 #include "platform/forms/FormResource.h"
 #include "platform/sys/Profiles.h"
 #include "platform/sys/WinExec.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/WindowSystem.h"
 #include "saverstarter/NotifyIconClasses.h"
 #include "saverstarter/StarterProtocol.h"
@@ -170,6 +171,9 @@ void TfrmStartScreensaver::WndProc(TMessage& message)
     case WM_NEVERCORNERQUERY:
         message.Result = WMNeverCornerQuery();
         return;
+    case WM_IDLETIMER:
+        LaunchSaver(false);
+        return;
     default:
         TForm::WndProc(message);
     }
@@ -185,6 +189,6 @@ void CreateStarterForms()
     Application->Title = "HotSaver";
     Application->ShowMainForm = false;
     frmStartScreensaver = Application->CreateForm<TfrmStartScreensaver>();
-    frmStartScreensaver->Handle();
+    WindowBackend().WatchIdleTimer(frmStartScreensaver->Handle(), WM_IDLETIMER);
     frmSettings = CreateForm<TfrmSettings>(Application, frmStartScreensaver->timerStart);
 }

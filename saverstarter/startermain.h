@@ -7,7 +7,9 @@
 // corner and stops it otherwise; when it fires the pointer is centred and the configured
 // screensaver ("SCRNSAVE.EXE" of "system.ini" [boot], plus " /s") is started. Hot key: the
 // hot-key letter released while Ctrl (reported down and not yet up) and Alt are held starts it
-// with the pointer left where it is. The tray icon's right click shows the menu "&Settings"
+// with the pointer left where it is; so does the display's own idle timer when it fires
+// (WM_IDLETIMER, posted by the window layer, which switches the display's saver off again).
+// The tray icon's right click shows the menu "&Settings"
 // (default) / "E&xit"; a double click opens the settings; while the settings dialog is open a
 // right click beeps and brings it to the front instead.
 #pragma once
@@ -26,6 +28,9 @@ struct TStarterHook {
     std::function<void()> Remove;
 };
 extern TStarterHook StarterHook;
+
+// Posted to the main window when the display's idle timer fires.
+inline constexpr UINT WM_IDLETIMER = 0x0400 + 110;
 
 inline constexpr UINT MenuSettings = 105;
 inline constexpr UINT MenuExit = 106;

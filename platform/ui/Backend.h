@@ -98,6 +98,17 @@ public:
     // window and holds off its own saver. A backend without such a display does nothing.
     virtual void SetScreenSaverRunning(bool running) { }
 
+    // A screensaver host's window (an XScreenSaver window): the picture of the whole screen
+    // that the host took before it covered the screen, into a 32-bit bitmap of that picture's
+    // size. False when the host left none (or the window is none of another program's).
+    virtual bool HostScreenshot(HWND host, TBitmap& into) { return false; }
+
+    // The display's own idle timer: from now on, each time it fires, message is posted to
+    // window and the display's own saver is switched off again at once, so that what the
+    // program starts is what the screen shows. The timeout stays the display's. False when the
+    // display has no such timer.
+    virtual bool WatchIdleTimer(HWND window, UINT message) { return false; }
+
     // An open popup menu takes every key and pointer event of the display until released;
     // false when the display refuses (another program holds them). A backend without other
     // programs has nothing to do.

@@ -28,7 +28,8 @@ for f in usr/bin/leafsaver usr/bin/saverstarter usr/lib/leafsaver/libCornerHook.
     usr/lib/leafsaver/PASSWORD.CPL usr/lib/leafsaver/MPR.DLL etc/pam.d/leafsaver \
     etc/xdg/autostart/saverstarter.desktop usr/share/applications/saverstarter.desktop \
     usr/share/man/man1/leafsaver.1.gz usr/share/man/man1/saverstarter.1.gz \
-    usr/share/icons/hicolor/32x32/apps/saverstarter.png usr/share/icons/hicolor/256x256/apps/saverstarter.png; do
+    usr/share/icons/hicolor/32x32/apps/saverstarter.png usr/share/icons/hicolor/256x256/apps/saverstarter.png \
+    usr/share/xscreensaver/config/leafsaver.xml; do
     [ -e "$dest/$f" ] || fail "not installed: $f"
 done
 echo "installed files present"

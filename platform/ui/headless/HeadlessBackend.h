@@ -132,6 +132,13 @@ public:
     HWND AddForeignWindow(const std::string& className, const std::string& title, const TRect& rect);
     void RemoveForeignWindow(HWND window);
 
+    // A screensaver host's screenshot on one of the foreign windows (HostScreenshot answers
+    // it), and the display's idle timer: FireIdleTimer posts what WatchIdleTimer asked for and
+    // counts as the display's saver switched off again; false when nobody watches.
+    void SetHostScreenshot(HWND host, const TBitmap& picture);
+    bool FireIdleTimer();
+    int IdleTimerResets() const { return FIdleTimerResets; }
+
     // TWindowBackend
     void CreateNativeWindow(HWND window, const TNativeWindowInfo& info) override;
     void DestroyNativeWindow(HWND window) override;
@@ -160,6 +167,8 @@ public:
     LRESULT SendForeign(HWND, UINT, WPARAM, LPARAM) override { return 0; }
     bool PostForeign(HWND, UINT, WPARAM, LPARAM) override { return false; }
     bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) override;
+    bool HostScreenshot(HWND host, TBitmap& into) override;
+    bool WatchIdleTimer(HWND window, UINT message) override;
 
 private:
     // The desktop picture with every visible window drawn over it, into screen.
@@ -196,6 +205,10 @@ private:
     std::vector<THeadlessTrayEntry> FTray;
     std::vector<THeadlessTrayRequest> FTrayRequests;
     HWND FNextForeign = 0x7F000000;
+    std::map<HWND, TBitmap> FHostScreenshots;
+    HWND FIdleWindow = 0;
+    UINT FIdleMessage = 0;
+    int FIdleTimerResets = 0;
 };
 
 // Installs a new headless backend of the given screen size and returns it (owned by the

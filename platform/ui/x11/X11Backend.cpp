@@ -89,6 +89,7 @@ TX11Backend::~TX11Backend()
     if (FScreenSaverRunning)
         SetScreenSaverRunning(false);
     FNotice.reset();
+    FIdleTimer.reset();
     FTray.clear();
     FInputMethod.reset();
     FWindows.clear();
@@ -383,6 +384,10 @@ void TX11Backend::HandleEvent(XEvent& event)
     Display* dpy = FDisplay->Handle();
     if (HandleTrayEvent(event))
         return;
+    if (FIdleTimer && FIdleTimer->SaverTurnedOn(event)) {
+        PostMessage(FIdleWindow, FIdleMessage, 0, 0);
+        return;
+    }
     if (event.type == ClientMessage) {
         if (FMessenger->HandleEvent(event.xclient))
             return;
@@ -663,6 +668,43 @@ void TX11Backend::CaptureScreen(TBitmap& into)
     if (!into.Empty())
         CaptureDrawableInto(
             *FDisplay, FDisplay->Root(), 0, 0, into.Width(), into.Height(), into.ScanLine(0), into.Stride());
+}
+
+bool TX11Backend::HostScreenshot(HWND host, TBitmap& into)
+{
+    if (!IsForeignWindow(host))
+        return false;
+    std::optional<Pixmap> pixmap = ScreenshotPixmapOf(*FDisplay, Window(host));
+    if (!pixmap)
+        return false;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    {
+        TX11ErrorTrap trap(FDisplay->Handle());
+        if (!XGetGeometry(FDisplay->Handle(), *pixmap, &root, &x, &y, &width, &height, &border, &depth) || trap.Failed()
+            || width == 0 || height == 0)
+            return false;
+    }
+    TBitmap picture;
+    picture.SetPixelFormat(TPixelFormat::pf32bit);
+    picture.SetSize(int(width), int(height));
+    try {
+        CaptureDrawableInto(*FDisplay, *pixmap, 0, 0, int(width), int(height), picture.ScanLine(0), picture.Stride());
+    } catch (const Exception&) {
+        return false; // the host freed the pixmap meanwhile
+    }
+    into = std::move(picture);
+    return true;
+}
+
+bool TX11Backend::WatchIdleTimer(HWND window, UINT message)
+{
+    if (!FIdleTimer)
+        FIdleTimer = std::make_unique<TX11IdleTimer>(*FDisplay);
+    FIdleWindow = window;
+    FIdleMessage = message;
+    return FIdleTimer->Watching();
 }
 
 HWND TX11Backend::ForegroundWindow() const

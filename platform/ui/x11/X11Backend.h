@@ -42,6 +42,7 @@
 #include "platform/ui/x11/X11ImagePusher.h"
 #include "platform/ui/x11/X11InputMethod.h"
 #include "platform/ui/x11/X11Messenger.h"
+#include "platform/ui/x11/X11ScreenSaverHost.h"
 #include "platform/ui/x11/X11TrayIcon.h"
 #include "platform/ui/x11/X11Window.h"
 
@@ -103,6 +104,10 @@ public:
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
     LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // XScreenSaver's screenshot on its window, and the server's idle timer
+    // (X11ScreenSaverHost.h).
+    bool HostScreenshot(HWND host, TBitmap& into) override;
+    bool WatchIdleTimer(HWND window, UINT message) override;
     // The freedesktop system tray (X11TrayIcon.h): an entry added while no tray host runs is
     // kept and docks when one starts, as it does again after a host restarts.
     bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) override;
@@ -166,6 +171,9 @@ private:
     HCURSOR FCursorShape = 32512; // IDC_ARROW
     mutable std::optional<TPoint> FCursorCache;
     bool FHasWindowManager = false;
+    std::unique_ptr<TX11IdleTimer> FIdleTimer;
+    HWND FIdleWindow = 0;
+    UINT FIdleMessage = 0;
     bool FScreenSaverRunning = false;
     bool FGrabbedKeyboard = false;
     bool FGrabbedPointer = false;
