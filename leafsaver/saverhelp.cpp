@@ -13,6 +13,8 @@ Autumn leaves cover the desktop, then blow away around a logo.
   /p WINDOW          the small preview inside an X window (decimal or $hexadecimal id)
   /q                 the preview in a small window of its own
   /a WINDOW          change the screensaver password
+  --root             as a screensaver host's module, in $XSCREENSAVER_WINDOW or full screen
+  --window-id ID     the same inside an X window (decimal or 0x hexadecimal)
   --render-demo DIR  play one cycle without a display and write pictures into DIR
   --help             this text
   --version          the version

@@ -3,6 +3,7 @@
 // driven through XTest; the tray menu opened with a right click on the docked icon, Settings
 // and Exit chosen from it; a second starter refused. Screenshots of the menu and the settings
 // dialog are written to the build folder for a person to look at.
+#include "X11TestInput.h"
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
@@ -103,41 +104,10 @@ protected:
 
     Window Root() const { return DefaultRootWindow(Dpy); }
 
-    std::vector<Window> Children(Window parent)
-    {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> out;
-        if (XQueryTree(Dpy, parent, &root, &up, &list, &count)) {
-            out.assign(list, list + count);
-            XFree(list);
-        }
-        return out;
-    }
-    std::string Name(Window w)
-    {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(Dpy, w, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
-    }
+    std::vector<Window> Children(Window parent) { return ChildWindows(Dpy, parent); }
+    std::string Name(Window w) { return WindowName(Dpy, w); }
     // A shown window of that title at any depth, or 0.
-    Window Viewable(const std::string& title, Window below = 0)
-    {
-        for (Window w : Children(below ? below : Root())) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(Dpy, w, &a) || a.map_state != IsViewable)
-                continue;
-            if (Name(w) == title)
-                return w;
-            if (Window inside = Viewable(title, w))
-                return inside;
-        }
-        return 0;
-    }
+    Window Viewable(const std::string& title) { return FindViewable(Dpy, title); }
     // A top-level window of that class (and title, when given), mapped or not, or 0.
     Window WindowOfClass(const std::string& className, const char* title = nullptr, bool viewable = false)
     {
@@ -184,16 +154,8 @@ protected:
         XQueryPointer(Dpy, Root(), &root, &child, &x, &y, &wx, &wy, &mask);
         return { x, y };
     }
-    void Key(KeySym sym, bool down)
-    {
-        XTestFakeKeyEvent(Dpy, XKeysymToKeycode(Dpy, sym), down, 0);
-        XSync(Dpy, False);
-    }
-    void Tap(KeySym sym)
-    {
-        Key(sym, true);
-        Key(sym, false);
-    }
+    void Key(KeySym sym, bool down) { FakeKey(Dpy, sym, down); }
+    void Tap(KeySym sym) { TapKey(Dpy, sym); }
     void HotKey()
     {
         Key(XK_Control_L, true);
