@@ -2,7 +2,7 @@
 // pipe from the scene, and, when the scene is gone without unlocking, the lock screen.
 #include "leafsaver/lockguard.h"
 #include "leafsaver/saverpassword.h"
-#include "leafsaver/scene/SystemParameters.h"
+#include "platform/ui/SystemParameters.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/WindowSystem.h"
 

@@ -3,7 +3,7 @@
 // taking no input and never ending on input, with the display's input left to the host.
 #include "SceneFixture.h"
 
-#include "leafsaver/scene/SystemParameters.h"
+#include "platform/ui/SystemParameters.h"
 #include "platform/forms/Timer.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/WindowSystem.h"
