@@ -8,12 +8,14 @@
 #include "provider/dialogs/DialogPrompts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/prctl.h>
 #include <sys/types.h>
+#include <thread>
 
 namespace {
 
@@ -129,8 +131,15 @@ TEST_F(LockGuardTest, SceneCrashedByATruncatedModuleLeavesTheScreenLocked)
 
     StartWatchedSaver();
     ASSERT_GT(Guard, 0);
-    Tap(XK_space);
-    const int ended = Server->Wait(Saver, 20000);
+    // A key reaches the scene once it holds the keyboard: keep pressing until it has crashed.
+    int ended = -1;
+    for (int tries = 0; tries < 100 && ended < 0; ++tries) {
+        Tap(XK_space);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ended = Server->Poll(Saver);
+    }
+    if (ended < 0)
+        ended = Server->Wait(Saver, 1000);
     Saver = -1;
     EXPECT_EQ(ended, 128 + SIGBUS) << "the scene did not crash on the truncated module";
     GuardHoldsUntilTheRightPassword();
