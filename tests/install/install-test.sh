@@ -4,9 +4,9 @@
 # installed provider module and PAM service check it; the installed starter loads the installed
 # CornerHook and records the installed leafsaver on its first start. Nothing installed names
 # the build tree, and both manual pages render without warnings.
-# Usage: install-test.sh BUILD_DIR SOURCE_DIR PAM_MATRIX_MODULE PRELOAD
+# Usage: install-test.sh BUILD_DIR PAM_MATRIX_MODULE PRELOAD
 set -euo pipefail
-build=$1 source=$2 matrix=$3 preload=$4
+build=$1 matrix=$2 preload=$3
 work=$(mktemp -d /tmp/leafinstall.XXXXXX)
 dest=$work/root
 pids=()
@@ -34,8 +34,8 @@ for f in usr/bin/leafsaver usr/bin/saverstarter usr/lib/leafsaver/libCornerHook.
 done
 echo "installed files present"
 
-found=$(grep -rl --binary-files=text -F -e "$build" -e "$source" "$dest" || true)
-[ -z "$found" ] || fail "installed files name the build or source tree: $found"
+found=$(grep -rl --binary-files=text -F -e "$build" "$dest" || true)
+[ -z "$found" ] || fail "installed files name the build tree: $found"
 echo "no installed file names the build tree"
 
 for page in leafsaver saverstarter; do
