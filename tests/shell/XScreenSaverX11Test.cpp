@@ -239,12 +239,14 @@ TEST_F(XScreenSaverHost, ActivateShowsLeavesOverTheDesktopAndDeactivateEndsThem)
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitFor([&] { return Running().empty(); }, 3s)) << "leafsaver outlived the deactivation";
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
-    // A module the daemon ended and did not wait for is a zombie of ours (the subreaper); a
-    // zombie of the daemon's goes when the daemon waits for it.
-    for (const TProcessEntry& p : Ours())
-        if (p.State == 'Z' && p.Parent == getpid())
-            waitpid(p.Pid, nullptr, 0);
-    EXPECT_TRUE(WaitFor([&] { return Ours().empty(); }, 5s)) << "a leafsaver process is left";
+    // A module the daemon ended and did not wait for becomes a zombie of ours (the subreaper),
+    // maybe only after a moment; a zombie of the daemon's goes when the daemon waits for it.
+    EXPECT_TRUE(WaitFor([&] {
+        for (const TProcessEntry& p : Ours())
+            if (p.State == 'Z' && p.Parent == getpid())
+                waitpid(p.Pid, nullptr, 0);
+        return Ours().empty();
+    }, 5s)) << "a leafsaver process is left";
 }
 
 } // namespace
