@@ -2,6 +2,7 @@
 
 #include "cornerhook/CornerHook.h"
 #include "cornerhook/KeystrokeFlags.h"
+#include "cornerhook/MotionPacer.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/x11/X11Display.h"
 #include "platform/ui/x11/X11FindWindow.h"
@@ -23,10 +24,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds SearchInterval { 100 };
-// Pointer motion is reported at most once per interval: the first movement of a burst at once,
-// the rest as one report when the interval has passed, so the last report always follows the
-// last movement.
-constexpr std::chrono::milliseconds MotionInterval { 20 };
 
 // Xlib has one error handler per process. The program's own handler stays in charge of the
 // program's connections; errors on the hook's connection go to the handler of the hook's copy
@@ -104,35 +101,79 @@ struct THookReporter::TLoop {
             Messenger->PostUnchecked(Target, message, wParam, lParam);
     }
 
-    using Clock = std::chrono::steady_clock;
-    bool MotionPending = false;
-    Clock::time_point LastMotionReport {};
+    using Clock = TMotionPacer::Clock;
+    TMotionPacer Pacer;
 
-    void ReportMotion()
+    TMotionPacer::TSpot Pointer() const
     {
-        MotionPending = false;
-        LastMotionReport = Clock::now();
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(Connection->Handle(), Connection->Root(), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return { rootX, rootY };
+    }
+
+    void SelectEvents(bool motion)
+    {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        if (motion)
+            XISetMask(bits, XI_RawMotion);
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XIEventMask mask {};
+        mask.deviceid = XIAllMasterDevices;
+        mask.mask_len = sizeof bits;
+        mask.mask = bits;
+        XISelectEvents(Connection->Handle(), Connection->Root(), &mask, 1);
+    }
+
+    void LearnScreen()
+    {
+        XWindowAttributes root {};
+        if (XGetWindowAttributes(Connection->Handle(), Connection->Root(), &root))
+            Pacer.SetScreen(root.width, root.height);
+    }
+
+    // A movement while no watch runs: reported at once; the movements after it are not
+    // taken in, the pointer is watched instead.
+    void OnMotion()
+    {
+        if (Pacer.Watching())
+            return; // sent before the server stopped sending movements
+        Pacer.Started(Clock::now(), Pointer());
         Report(WM_HOOKMOUSE, 0, 0);
+        SelectEvents(false);
     }
-    // Motion held back that must be reported before anything else.
-    void FlushMotion()
+    // A tick that is due looks at the pointer. It comes before the keys that gathered since
+    // the last one are taken in, so motion is reported before them.
+    void TickIfDue()
     {
-        if (MotionPending)
-            ReportMotion();
+        auto due = Pacer.NextTick();
+        if (!due || Clock::now() < *due)
+            return;
+        const TMotionPacer::TSpot seen = Pointer();
+        if (Pacer.Tick(Clock::now(), seen)) {
+            Report(WM_HOOKMOUSE, 0, 0);
+            return;
+        }
+        // The pointer rests: movements are taken in again. One made between the look and
+        // the server's taking the new selection would be lost, so look once more after it.
+        SelectEvents(true);
+        if (const TMotionPacer::TSpot now = Pointer(); now != seen) {
+            Pacer.Started(Clock::now(), now);
+            Report(WM_HOOKMOUSE, 0, 0);
+            SelectEvents(false);
+        }
     }
-    // Milliseconds left of the interval that follows the last motion report (0 when it is over).
-    int QuietLeft() const
+    // Milliseconds until the next tick; -1 while no watch runs.
+    int TickLeft() const
     {
-        auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(LastMotionReport + MotionInterval - Clock::now());
-        return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-    }
-    void OnMotion() { MotionPending = true; }
-    // At the end of a batch of events: held-back motion is reported once its interval is over.
-    void EndOfBatch()
-    {
-        if (MotionPending && QuietLeft() == 0)
-            ReportMotion();
+        auto due = Pacer.NextTick();
+        if (!due)
+            return -1;
+        // Rounded up: a wake before the tick would only find it not yet due.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count();
+        return int(std::max<decltype(left)>(0, left));
     }
 
     // A report that failed means the window has gone (its DestroyNotify may still be queued).
@@ -144,14 +185,8 @@ struct THookReporter::TLoop {
         }
     }
 
-    void HandleRaw(const XIRawEvent& raw)
+    void HandleRawKey(const XIRawEvent& raw)
     {
-        if (raw.evtype == XI_RawMotion) {
-            OnMotion();
-            return;
-        }
-        // Keys keep their place after the motion before them.
-        FlushMotion();
         auto keyCode = unsigned(raw.detail);
         KeySym sym = XkbKeycodeToKeysym(Connection->Handle(), KeyCode(keyCode), 0, 0);
         uint32_t virtualKey = VirtualKeyFromKeySym(sym);
@@ -170,13 +205,20 @@ struct THookReporter::TLoop {
     {
         Display* display = Connection->Handle();
         if (event.type == GenericEvent && event.xcookie.extension == XInputOpcode) {
+            // A motion needs nothing but its kind: its data is not decoded.
+            if (event.xcookie.evtype == XI_RawMotion) {
+                OnMotion();
+                return;
+            }
             if (XGetEventData(display, &event.xcookie)) {
-                HandleRaw(*static_cast<const XIRawEvent*>(event.xcookie.data));
+                HandleRawKey(*static_cast<const XIRawEvent*>(event.xcookie.data));
                 XFreeEventData(display, &event.xcookie);
             }
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == Target) {
             Target = 0;
             Searched = false;
+        } else if (event.type == ConfigureNotify && event.xconfigure.window == Connection->Root()) {
+            Pacer.SetScreen(event.xconfigure.width, event.xconfigure.height);
         } else if (event.type == MappingNotify) {
             // The key codes now stand for other keys.
             XRefreshKeyboardMapping(&event.xmapping);
@@ -216,15 +258,10 @@ void THookReporter::Start()
         if (XIQueryVersion(display, &major, &minor) != Success || major < 2)
             throw Exception("The X server does not offer XInput 2");
 
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawMotion);
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawKeyRelease);
-        XIEventMask mask {};
-        mask.deviceid = XIAllMasterDevices;
-        mask.mask_len = sizeof bits;
-        mask.mask = bits;
-        XISelectEvents(display, loop->Connection->Root(), &mask, 1);
+        loop->SelectEvents(true);
+        // The size of the screen (its corners matter), also after it changes.
+        XSelectInput(display, loop->Connection->Root(), StructureNotifyMask);
+        loop->LearnScreen();
         loop->Messenger = std::make_unique<TX11Messenger>(*loop->Connection);
         loop->Connection->Sync();
     } catch (...) {
@@ -243,6 +280,7 @@ void THookReporter::Run(TLoop& loop)
 {
     Display* display = loop.Connection->Handle();
     for (;;) {
+        loop.TickIfDue();
         // XPending flushes the reports made so far, and reads any errors they caused.
         while (XPending(display)) {
             XEvent event;
@@ -250,13 +288,12 @@ void THookReporter::Run(TLoop& loop)
             loop.Handle(event);
             loop.ForgetTargetIfLost();
         }
-        loop.EndOfBatch();
-        // For the rest of the interval after a motion report the thread sleeps and lets events
-        // gather on the connection, to take them in as one batch: a moving mouse wakes it at
-        // most once per interval, and a key waits at most that long.
-        const int quiet = loop.QuietLeft();
+        // While the pointer is watched the thread sleeps until the next tick and lets events
+        // gather on the connection, to take them in as one batch: a moving mouse wakes it once
+        // per tick, and a key waits at most that long.
+        const int tick = loop.TickLeft();
         pollfd fds[2] = { { FWake[0], POLLIN, 0 }, { loop.Connection->Fd(), POLLIN, 0 } };
-        if (poll(fds, quiet > 0 ? 1 : 2, quiet > 0 ? quiet : -1) < 0)
+        if (poll(fds, tick >= 0 ? 1 : 2, tick) < 0)
             continue;
         if (fds[0].revents)
             return;

@@ -1,9 +1,11 @@
 // What the starter costs while it sits in the tray all day: the real saverstarter (with its
 // CornerHook) on a private Xvfb with trayer, while XTest injects 10,000 pointer movements and
 // 2,000 key transitions (a Shift press or release after every fifth movement), away from the
-// corners so nothing starts. Measured: the CPU time of the starter and of the X server over
-// the injection (all threads, from /proc/<pid>/task/*/schedstat), per 1,000 movements, and
-// the starter's resident memory afterwards. Once paced like a 1000 Hz mouse, once as a burst.
+// start corner so nothing starts. Measured: the CPU time of the starter and of the X server
+// over the injection (all threads, from /proc/<pid>/task/*/schedstat), per 1,000 movements,
+// and the starter's resident memory afterwards. Paced like a 1000 Hz mouse in the middle of
+// the screen, as a burst there, and paced near a corner (the top right one, not the start
+// corner), where the hook looks at the pointer more often.
 #include "XvfbServer.h"
 
 #include "Summary.h"
@@ -86,7 +88,13 @@ bool StarterWindowExists(Display* dpy)
     return found;
 }
 
-void ResidentStarter(benchmark::State& state, bool paced)
+struct TArea {
+    int Left, Top, Right, Bottom;
+};
+constexpr TArea Middle { 100, 100, 900, 650 };
+constexpr TArea NearTopRightCorner { 920, 4, 1016, 100 };
+
+void ResidentStarter(benchmark::State& state, bool paced, TArea area, const std::string& how)
 {
     TXvfbServer server(1024, 768);
     char pattern[] = "/tmp/starterbench.XXXXXX";
@@ -109,7 +117,7 @@ void ResidentStarter(benchmark::State& state, bool paced)
     std::this_thread::sleep_for(1s); // the hook's thread finds the window
     const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> px(100, 900), py(100, 650);
+    std::uniform_int_distribution<int> px(area.Left, area.Right), py(area.Top, area.Bottom);
 
     double starterNs = 0, serverNs = 0;
     for (auto _ : state) {
@@ -143,7 +151,6 @@ void ResidentStarter(benchmark::State& state, bool paced)
     state.counters["xserver_ms_per_1000_moves"] = serverMs;
     state.counters["starter_rss_MB"] = rssMb;
     state.counters["starter_peak_MB"] = peakMb;
-    const std::string how = paced ? "1000 Hz" : "burst";
     ReportHeadline("Starter CPU per 1000 pointer movements (" + how + ")", starterMs, "ms");
     ReportHeadline("X server CPU per 1000 pointer movements (" + how + ")", serverMs, "ms");
     ReportHeadline("Starter resident memory (" + how + ")", rssMb, "MB");
@@ -157,15 +164,21 @@ void ResidentStarter(benchmark::State& state, bool paced)
 
 void BM_StarterResidentPaced(benchmark::State& state)
 {
-    ResidentStarter(state, true);
+    ResidentStarter(state, true, Middle, "1000 Hz");
 }
 
 void BM_StarterResidentBurst(benchmark::State& state)
 {
-    ResidentStarter(state, false);
+    ResidentStarter(state, false, Middle, "burst");
+}
+
+void BM_StarterResidentNearCorner(benchmark::State& state)
+{
+    ResidentStarter(state, true, NearTopRightCorner, "1000 Hz, near a corner");
 }
 
 BENCHMARK(BM_StarterResidentPaced)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StarterResidentBurst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StarterResidentNearCorner)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

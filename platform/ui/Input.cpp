@@ -45,7 +45,6 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t ch =
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = WindowBackend().TickCount();
-    m.pt = WindowBackend().CursorPos();
     m.Char = ch;
     WS().Posted.push_back(m);
 }

@@ -91,9 +91,7 @@ void Stamp(MSG& msg)
     TrackKeyState(msg);
     auto& s = WS();
     msg.time = WindowBackend().TickCount();
-    msg.pt = WindowBackend().CursorPos();
     s.LastMessageTime = msg.time;
-    s.LastMessagePos = msg.pt;
 }
 
 } // namespace
@@ -122,10 +120,8 @@ bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    if (HasWindowBackend()) {
+    if (HasWindowBackend())
         m.time = WindowBackend().TickCount();
-        m.pt = WindowBackend().CursorPos();
-    }
     WS().Posted.push_back(m);
     return true;
 }

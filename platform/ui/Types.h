@@ -39,7 +39,6 @@ struct MSG {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     DWORD time = 0;
-    TPoint pt;
     uint32_t Char = 0;
 };
 

@@ -91,7 +91,6 @@ struct TWindowSystemState {
     std::array<bool, 256> Keys {}; // as of the message being handled (GetKeyState)
     std::array<bool, 256> AsyncKeys {}; // as of the last input
     DWORD LastMessageTime = 0;
-    TPoint LastMessagePos;
     std::vector<TDeviceContext> DCs;
     // Double-click detection
     DWORD LastDownTime = 0;

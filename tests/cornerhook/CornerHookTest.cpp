@@ -350,3 +350,22 @@ TEST_F(CornerHook, KeyTransitionsStayInOrderAfterHeldBackMotion)
         EXPECT_EQ(Count(WM_HOOKKEYUP), 1u);
     }
 }
+
+TEST_F(CornerHook, PushingThePointerIntoACornerIsReportedThoughItStaysPut)
+{
+    MakeStarterWindow();
+    Install();
+    ASSERT_TRUE(MouseReported());
+    XTestFakeMotionEvent(Input->Handle(), -1, 0, 0, CurrentTime);
+    Input->Sync();
+    // Long enough for the hook to find the pointer resting.
+    PumpUntil([] { return false; }, 300ms);
+
+    for (int push = 0; push < 3; ++push) {
+        Reports.clear();
+        XTestFakeRelativeMotionEvent(Input->Handle(), -5, -5, CurrentTime);
+        Input->Sync();
+        EXPECT_TRUE(PumpUntil([] { return Count(WM_HOOKMOUSE) > 0; })) << "push " << push;
+        PumpUntil([] { return false; }, 300ms);
+    }
+}

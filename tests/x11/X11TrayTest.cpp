@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -221,10 +222,16 @@ TEST_F(X11Tray, DockedIconShowsItsPictureAndReportsClicks)
 
     NOTIFYICONDATAA tip = Data(NIF_TIP, 0, "Other tip");
     ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &tip));
-    Observer->Sync();
-    ASSERT_TRUE(XFetchName(Observer->Handle(), id, &name));
-    EXPECT_STREQ(name, "Other tip");
-    XFree(name);
+    // The new name reaches the server once the program waits for its next message.
+    auto iconName = [&] {
+        std::string text;
+        if (char* fetched = nullptr; XFetchName(Observer->Handle(), id, &fetched)) {
+            text = fetched;
+            XFree(fetched);
+        }
+        return text;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return iconName() == "Other tip"; }, 3s)) << iconName();
 
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
     EXPECT_EQ(Backend().TrayIconId(Owner, 3), 0u);

@@ -588,7 +588,7 @@ void TX11Backend::HandleConfigure(HWND window, TNative& native)
 
 TPoint TX11Backend::CursorPos() const
 {
-    // Read once per wait: every queued message asks for it.
+    // Read at most once per wait: what is handled in one go sees one position.
     if (!FCursorCache)
         FCursorCache = FCursor->Position();
     return *FCursorCache;
