@@ -1,17 +1,13 @@
 #include "platform/ui/MenuDrawing.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ClassicLook.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-constexpr COLORREF Face = clSilver;
-constexpr COLORREF Shadow = clGray;
-constexpr COLORREF Light = clWhite;
-constexpr COLORREF Highlight = clNavy;
-constexpr COLORREF HighlightText = clWhite;
 constexpr int Border = 3; // the raised edge and one pixel of face
 constexpr int CheckColumn = 17; // left of the text, where a check mark would go
 constexpr int RightGap = 17;
@@ -27,55 +23,13 @@ TFont MenuFont(bool bold)
     return font;
 }
 
-void Line(TCanvas& c, const TRect& r, COLORREF color)
+void Fill(TCanvas& c, const TRect& r, COLORREF color)
 {
     c.BrushColor = color;
     c.FillRect(r);
 }
 
-void RaisedEdge(TCanvas& c, const TRect& r)
-{
-    Line(c, { r.Left, r.Top, r.Right - 1, r.Top + 1 }, Face);
-    Line(c, { r.Left, r.Top, r.Left + 1, r.Bottom - 1 }, Face);
-    Line(c, { r.Left, r.Bottom - 1, r.Right, r.Bottom }, clBlack);
-    Line(c, { r.Right - 1, r.Top, r.Right, r.Bottom }, clBlack);
-    Line(c, { r.Left + 1, r.Top + 1, r.Right - 2, r.Top + 2 }, Light);
-    Line(c, { r.Left + 1, r.Top + 1, r.Left + 2, r.Bottom - 2 }, Light);
-    Line(c, { r.Left + 1, r.Bottom - 2, r.Right - 1, r.Bottom - 1 }, Shadow);
-    Line(c, { r.Right - 2, r.Top + 1, r.Right - 1, r.Bottom - 1 }, Shadow);
-}
-
-// Draws the text with every letter after a single & underlined.
-void MenuTextOut(TCanvas& c, int x, int y, const std::string& text, COLORREF color)
-{
-    c.Font.Color = color;
-    uint8_t plain = c.Font.Style;
-    for (size_t i = 0; i < text.size(); ++i) {
-        std::string piece(1, text[i]);
-        bool underline = false;
-        if (text[i] == '&' && i + 1 < text.size()) {
-            underline = text[i + 1] != '&';
-            piece = std::string(1, text[++i]);
-        }
-        c.Font.Style = underline ? uint8_t(plain | uint8_t(TFontStyle::fsUnderline)) : plain;
-        c.TextOut(x, y, piece);
-        x += c.TextWidth(piece);
-    }
-    c.Font.Style = plain;
-}
-
 } // namespace
-
-std::string MenuDisplayText(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
 
 char MenuAccelerator(const std::string& text)
 {
@@ -98,7 +52,7 @@ TMenuLayout LayoutMenu(const TMenuRecord& menu)
     int textWidth = 0;
     for (size_t i = 0; i < menu.Items.size(); ++i) {
         measure.Font = MenuFont(int(i) == menu.Default);
-        textWidth = std::max(textWidth, measure.TextWidth(MenuDisplayText(menu.Items[i].Text)));
+        textWidth = std::max(textWidth, AcceleratorTextWidth(measure, menu.Items[i].Text));
     }
     TMenuLayout layout;
     int width = Border + CheckColumn + textWidth + RightGap + Border;
@@ -115,27 +69,28 @@ TMenuLayout LayoutMenu(const TMenuRecord& menu)
 void PaintMenu(TCanvas& c, const TMenuRecord& menu, const TMenuLayout& layout, int highlighted)
 {
     TRect all { 0, 0, layout.Size.cx, layout.Size.cy };
-    Line(c, all, Face);
-    RaisedEdge(c, all);
+    Fill(c, all, clBtnFace);
+    // The raised edge: face and black outside, white and grey inside.
+    Frame3D(c, all, clBtnFace, clBlack);
+    Frame3D(c, { all.Left + 1, all.Top + 1, all.Right - 1, all.Bottom - 1 }, clBtnHighlight, clBtnShadow);
     for (size_t i = 0; i < menu.Items.size() && i < layout.ItemRects.size(); ++i) {
         const TMenuItemRecord& item = menu.Items[i];
         const TRect& r = layout.ItemRects[i];
         if (item.Flags & MF_SEPARATOR) {
             int mid = r.Top + SeparatorHeight / 2 - 1;
-            Line(c, { r.Left + 1, mid, r.Right - 1, mid + 1 }, Shadow);
-            Line(c, { r.Left + 1, mid + 1, r.Right - 1, mid + 2 }, Light);
+            Fill(c, { r.Left + 1, mid, r.Right - 1, mid + 1 }, clBtnShadow);
+            Fill(c, { r.Left + 1, mid + 1, r.Right - 1, mid + 2 }, clBtnHighlight);
             continue;
         }
         bool lit = int(i) == highlighted;
         bool grayed = (item.Flags & (MF_GRAYED | MF_DISABLED)) != 0;
         if (lit)
-            Line(c, r, Highlight);
+            Fill(c, r, clHighlight);
         c.Font = MenuFont(int(i) == menu.Default);
         int x = r.Left + CheckColumn;
         int y = r.Top + (r.Height() - c.TextHeight("Ag")) / 2;
-        if (grayed && !lit)
-            MenuTextOut(c, x + 1, y + 1, item.Text, Light);
-        COLORREF color = grayed ? Shadow : lit ? HighlightText : clBlack;
-        MenuTextOut(c, x, y, item.Text, color);
+        // Grayed items are embossed on the face; on the highlight bar they are plain grey.
+        c.Font.Color = grayed ? clGrayText : lit ? clHighlightText : clWindowText;
+        DrawAcceleratorText(c, x, y, item.Text, !grayed || lit);
     }
 }

@@ -19,7 +19,5 @@ struct TMenuLayout {
 TMenuLayout LayoutMenu(const TMenuRecord& menu);
 void PaintMenu(TCanvas& canvas, const TMenuRecord& menu, const TMenuLayout& layout, int highlighted);
 
-// The item text as shown: accelerator marks removed, "&&" as one ampersand.
-std::string MenuDisplayText(const std::string& text);
 // The accelerator letter (the character after the first single &), lower case; 0 for none.
 char MenuAccelerator(const std::string& text);
