@@ -5,6 +5,7 @@
 // the input, and ends only with the right password typed at the keyboard (XTest). Passwords
 // with characters beyond Latin-1 are typed through a keymap that has them (xmodmap). PAM is
 // wrapped (pam_matrix with the fixture's password file), so no real account is touched.
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
@@ -126,13 +127,7 @@ protected:
     // Waits up to the timeout (20 s by default: the program starts under the sanitizers).
     static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
     {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return condition();
+        return WaitUntil(condition, timeout);
     }
 
     bool Viewable(Window w)

@@ -5,6 +5,7 @@
 // with the fixture's password file, password "autumn-1"), so no real account is touched.
 #pragma once
 
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
@@ -76,13 +77,7 @@ protected:
     // Waits up to the timeout (20 s: the program starts slowly under the sanitizers).
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
     {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return condition();
+        return WaitUntil(condition, timeout);
     }
 
     std::string Name(Window w)

@@ -5,6 +5,7 @@
 // (pam_matrix with the fixture's password file), so no real account is touched. Screenshots of
 // the way are written beside the test (saver-password-*.ppm) for a person to look at.
 #include "X11TestInput.h"
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
@@ -108,13 +109,7 @@ protected:
     // Waits up to 20 s: the program starts and loads its leaves under the sanitizers.
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
     {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return condition();
+        return WaitUntil(condition, timeout);
     }
 
     // The mapped window with the given title, 0 when there is none.

@@ -3,6 +3,8 @@
 // full-screen window carrying a screenshot property, the scene over that screenshot, which
 // input does not end and SIGTERM ends at once; wrong values give one line and exit code 1 and
 // leave the screen alone.
+#include "X11TestInput.h"
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
@@ -62,41 +64,14 @@ protected:
 
     Window Root() const { return DefaultRootWindow(Dpy); }
 
-    std::vector<Window> Children(Window parent)
-    {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> out;
-        if (XQueryTree(Dpy, parent, &root, &up, &list, &count)) {
-            out.assign(list, list + count);
-            XFree(list);
-        }
-        return out;
-    }
+    std::vector<Window> Children(Window parent) { return ChildWindows(Dpy, parent); }
 
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s)
     {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return WaitUntil(condition, timeout);
     }
 
-    std::vector<uint32_t> Grab(Drawable d, int width, int height)
-    {
-        XImage* image = XGetImage(Dpy, d, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        std::vector<uint32_t> pixels;
-        if (!image)
-            return pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<uint32_t> Grab(Drawable d, int width, int height) { return GrabPixels(Dpy, d, width, height); }
 
     static size_t Count(const std::vector<uint32_t>& pixels, uint32_t colour)
     {
@@ -105,16 +80,7 @@ protected:
 
     void SaveScreen(const std::string& name)
     {
-        auto pixels = Grab(Root(), 640, 480);
-        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/shell/" + name + ".ppm";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6 640 480 255\n");
-            for (uint32_t p : pixels) {
-                unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
-                std::fwrite(rgb, 1, 3, f);
-            }
-            std::fclose(f);
-        }
+        SavePpm(std::string(LEAF_BINARY_DIR) + "/tests/shell/" + name + ".ppm", Grab(Root(), 640, 480), 640, 480);
     }
 
     // A mapped window of the test's own, filled with a colour.

@@ -5,6 +5,7 @@
 // it may show. Screenshots of the preview and the dialog are written to the build folder for
 // a person to look at.
 #include "X11TestInput.h"
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
@@ -140,43 +141,14 @@ protected:
     std::string Name(Window w) { return WindowName(Dpy, w); }
 
     // Waits up to 15 s (the program starts under the sanitizers) for the condition.
-    bool WaitFor(const std::function<bool()>& condition)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
+    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, std::chrono::seconds(15)); }
 
-    std::vector<uint32_t> Grab(Window w, int width, int height)
-    {
-        XImage* image = XGetImage(Dpy, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        std::vector<uint32_t> pixels;
-        if (!image)
-            return pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<uint32_t> Grab(Drawable d, int width, int height) { return GrabPixels(Dpy, d, width, height); }
 
     // A screenshot of the whole screen as a binary PPM in the build folder.
     void SaveScreen(const std::string& name)
     {
-        auto pixels = Grab(Root(), 640, 480);
-        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/shell/" + name + ".ppm";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6 640 480 255\n");
-            for (uint32_t p : pixels) {
-                unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
-                std::fwrite(rgb, 1, 3, f);
-            }
-            std::fclose(f);
-        }
+        SavePpm(std::string(LEAF_BINARY_DIR) + "/tests/shell/" + name + ".ppm", Grab(Root(), 640, 480), 640, 480);
     }
 
     // A window of that title on the screen, at any depth, or 0.

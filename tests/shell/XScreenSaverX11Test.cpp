@@ -6,6 +6,8 @@
 // as an unprivileged user of its own ("leafxss", made when missing) with a home folder the
 // test makes and a copy of the program inside it.
 #include "ProcessTable.h"
+#include "X11TestInput.h"
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
@@ -128,13 +130,7 @@ protected:
 
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
     {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return WaitUntil(condition, timeout);
     }
 
     // Processes of the copied program (zombies included: their parent is the daemon's or ours).
@@ -170,44 +166,14 @@ protected:
         return 0;
     }
 
-    std::vector<uint32_t> Screen()
-    {
-        XImage* image = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, 640, 480, AllPlanes, ZPixmap);
-        std::vector<uint32_t> pixels;
-        if (!image)
-            return pixels;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<uint32_t> Screen() { return GrabPixels(Dpy, DefaultRootWindow(Dpy), 640, 480); }
 
     void SaveScreen(const std::string& name)
     {
-        auto pixels = Screen();
-        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/shell/" + name + ".ppm";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6 640 480 255\n");
-            for (uint32_t p : pixels) {
-                unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
-                std::fwrite(rgb, 1, 3, f);
-            }
-            std::fclose(f);
-        }
+        SavePpm(std::string(LEAF_BINARY_DIR) + "/tests/shell/" + name + ".ppm", Screen(), 640, 480);
     }
 
-    std::vector<Window> Children(Window parent)
-    {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> out;
-        if (XQueryTree(Dpy, parent, &root, &up, &list, &count)) {
-            out.assign(list, list + count);
-            XFree(list);
-        }
-        return out;
-    }
+    std::vector<Window> Children(Window parent) { return ChildWindows(Dpy, parent); }
 
     std::unique_ptr<TXvfbServer> Server;
     Display* Dpy = nullptr;
@@ -241,12 +207,15 @@ TEST_F(XScreenSaverHost, ActivateShowsLeavesOverTheDesktopAndDeactivateEndsThem)
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     // A module the daemon ended and did not wait for becomes a zombie of ours (the subreaper),
     // maybe only after a moment; a zombie of the daemon's goes when the daemon waits for it.
-    EXPECT_TRUE(WaitFor([&] {
-        for (const TProcessEntry& p : Ours())
-            if (p.State == 'Z' && p.Parent == getpid())
-                waitpid(p.Pid, nullptr, 0);
-        return Ours().empty();
-    }, 5s)) << "a leafsaver process is left";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const TProcessEntry& p : Ours())
+                if (p.State == 'Z' && p.Parent == getpid())
+                    waitpid(p.Pid, nullptr, 0);
+            return Ours().empty();
+        },
+        5s))
+        << "a leafsaver process is left";
 }
 
 } // namespace

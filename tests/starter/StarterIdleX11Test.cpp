@@ -4,6 +4,7 @@
 // key ends it and leaves no process behind; a second activation while it runs starts nothing
 // that stays; after "xset s off" nothing starts.
 #include "ProcessTable.h"
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
@@ -99,13 +100,7 @@ protected:
 
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s)
     {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return WaitUntil(condition, timeout);
     }
 
     int Starts()
@@ -126,31 +121,11 @@ protected:
         return ours;
     }
 
-    std::vector<uint32_t> Screen()
-    {
-        XImage* image = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, 640, 480, AllPlanes, ZPixmap);
-        std::vector<uint32_t> pixels;
-        if (!image)
-            return pixels;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<uint32_t> Screen() { return GrabPixels(Dpy, DefaultRootWindow(Dpy), 640, 480); }
 
     void SaveScreen(const std::string& name)
     {
-        auto pixels = Screen();
-        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/starter/" + name + ".ppm";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6 640 480 255\n");
-            for (uint32_t p : pixels) {
-                unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
-                std::fwrite(rgb, 1, 3, f);
-            }
-            std::fclose(f);
-        }
+        SavePpm(std::string(LEAF_BINARY_DIR) + "/tests/starter/" + name + ".ppm", Screen(), 640, 480);
     }
 
     // Input the server counts as activity (the idle timer starts over).

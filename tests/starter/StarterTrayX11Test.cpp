@@ -4,6 +4,8 @@
 // the 16-pixel monitor, tint2's 32-pixel panel the 32-pixel one); resting the pointer on the
 // icon shows the tip in a tooltip that goes when the pointer leaves or a button is pressed.
 // Screenshots are written to the build folder for a person to look at.
+#include "X11TestInput.h"
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 #include "platform/gdi/Icon.h"
 #include "tests/resources/ResourceFiles.h"
@@ -97,17 +99,7 @@ protected:
     }
 
     Window Root() const { return DefaultRootWindow(Dpy); }
-    std::vector<Window> Children(Window parent)
-    {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> out;
-        if (XQueryTree(Dpy, parent, &root, &up, &list, &count)) {
-            out.assign(list, list + count);
-            XFree(list);
-        }
-        return out;
-    }
+    std::vector<Window> Children(Window parent) { return ChildWindows(Dpy, parent); }
     Window Parent(Window w)
     {
         Window root = 0, up = 0, *list = nullptr;
@@ -169,15 +161,9 @@ protected:
         }
         return 0;
     }
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return condition();
+        return WaitUntil(condition, timeout);
     }
     void MoveTo(int x, int y)
     {
@@ -197,30 +183,18 @@ protected:
         return { x, y, a.width, a.height };
     }
     // The screen's pixels, 0x00RRGGBB, row by row.
+    // A black screen when it cannot be read, so that pixels can always be looked at.
     std::vector<uint32_t> Screen()
     {
-        std::vector<uint32_t> pixels(640 * 480, 0);
-        XImage* image = XGetImage(Dpy, Root(), 0, 0, 640, 480, AllPlanes, ZPixmap);
-        if (!image)
-            return pixels;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                pixels[size_t(y) * 640 + x] = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
+        std::vector<uint32_t> pixels = GrabPixels(Dpy, Root(), 640, 480);
+        if (pixels.empty())
+            pixels.assign(640 * 480, 0);
         return pixels;
     }
     void SaveScreen(const std::string& name)
     {
-        const auto pixels = Screen();
-        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/starter/" + name + "-" + GetParam().Name + ".ppm";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6 640 480 255\n");
-            for (uint32_t p : pixels) {
-                unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
-                std::fwrite(rgb, 1, 3, f);
-            }
-            std::fclose(f);
-        }
+        SavePpm(std::string(LEAF_BINARY_DIR) + "/tests/starter/" + name + "-" + GetParam().Name + ".ppm", Screen(), 640,
+            480);
     }
 
     std::unique_ptr<TXvfbServer> Server;

@@ -4,6 +4,7 @@
 // and Exit chosen from it; a second starter refused. Screenshots of the menu and the settings
 // dialog are written to the build folder for a person to look at.
 #include "X11TestInput.h"
+#include "X11TestScreen.h"
 #include "XvfbServer.h"
 
 // GoogleTest before Xlib, whose None macro would break it.
@@ -130,15 +131,9 @@ protected:
     Window StarterWindow() { return WindowOfClass("TfrmStartScreensaver", "StartScreensaver"); }
     // The open popup menu: a shown top-level window of the menu class.
     Window MenuWindow() { return WindowOfClass("#32768", nullptr, true); }
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return WaitUntil(condition, timeout);
     }
     // Pointer moves as a mouse makes them (XTest motion, which the hook sees as raw motion).
     void MoveTo(int x, int y)
@@ -210,21 +205,8 @@ protected:
     // A screenshot of the whole screen as a binary PPM in the build folder.
     void SaveScreen(const std::string& name)
     {
-        XImage* image = XGetImage(Dpy, Root(), 0, 0, 640, 480, AllPlanes, ZPixmap);
-        if (!image)
-            return;
-        std::string path = std::string(LEAF_BINARY_DIR) + "/tests/starter/" + name + "-" + GetParam().Name + ".ppm";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6 640 480 255\n");
-            for (int y = 0; y < 480; ++y)
-                for (int x = 0; x < 640; ++x) {
-                    unsigned long p = XGetPixel(image, x, y);
-                    unsigned char rgb[3] = { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) };
-                    std::fwrite(rgb, 1, 3, f);
-                }
-            std::fclose(f);
-        }
-        XDestroyImage(image);
+        SavePpm(std::string(LEAF_BINARY_DIR) + "/tests/starter/" + name + "-" + GetParam().Name + ".ppm",
+            GrabPixels(Dpy, Root(), 640, 480), 640, 480);
     }
 
     std::unique_ptr<TXvfbServer> Server;
@@ -328,10 +310,10 @@ TEST_P(StarterOnX11, ASecondStarterEndsAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(TrayHosts, StarterOnX11,
-    testing::Values(TTrayHost { "trayer", false,
-                        { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "60",
-                            "--heighttype", "pixel", "--height", "24", "--SetDockType", "false",
-                            "--SetPartialStrut", "false" } },
+    testing::Values(
+        TTrayHost { "trayer", false,
+            { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "60", "--heighttype",
+                "pixel", "--height", "24", "--SetDockType", "false", "--SetPartialStrut", "false" } },
         TTrayHost { "tint2", true, { "tint2", "-c", "@DIR@/tint2rc" } }),
     [](const auto& param) { return std::string(param.param.Name); });
 
