@@ -9,7 +9,7 @@
 #include "XvfbServer.h"
 
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
-#include "tests/password/PamFixture.h"
+#include "tests/password/SaverOnXvfbFixture.h"
 #include "tests/password/SaverPasswordOn.h"
 
 #include "provider/dialogs/DialogPrompts.h"
@@ -72,37 +72,12 @@ int RunTool(const std::vector<std::string>& argv)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class LockInputX11 : public PamFixture {
+class LockInputX11 : public SaverOnXvfbFixture {
 protected:
-    void SetUp() override
+    LockInputX11()
+        : SaverOnXvfbFixture(W, H)
     {
-        PamFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TurnOnSaverPassword(Directory);
-        if (HasFatalFailure())
-            return;
-        Server = std::make_unique<TXvfbServer>(W, H);
-        Dpy = XOpenDisplay(Server->Name().c_str());
-        ASSERT_NE(Dpy, nullptr);
-        // Windows come and go while the test looks at them; a request about one that has just
-        // gone fails harmlessly.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
-    void TearDown() override
-    {
-        if (Saver > 0)
-            EndProcess(Saver);
-        if (Dpy)
-            XCloseDisplay(Dpy);
-        Server.reset();
-        unsetenv("LEAFSAVER_WINDIR");
-        unsetenv("LEAFSAVER_SYSDIR");
-        unsetenv("LEAFSAVER_PASSWORD_DELAY_MS");
-        PamFixture::TearDown();
-    }
-
-    Window Root() const { return DefaultRootWindow(Dpy); }
 
     // A window of the test's own with the keyboard focus, as an editor would have it when the
     // screensaver starts; keys that reach it got past the lock.
@@ -122,12 +97,6 @@ protected:
     {
         XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
         XSync(Dpy, False);
-    }
-
-    // Waits up to the timeout (20 s by default: the program starts under the sanitizers).
-    static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
-    {
-        return WaitUntil(condition, timeout);
     }
 
     bool Viewable(Window w)
@@ -362,10 +331,6 @@ protected:
             0);
     }
 
-    std::unique_ptr<TXvfbServer> Server;
-    Display* Dpy = nullptr;
-    Window Other = 0;
-    pid_t Saver = -1;
     std::filesystem::path ErrorFile;
 };
 

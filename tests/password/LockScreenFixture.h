@@ -5,12 +5,8 @@
 // with the fixture's password file, password "autumn-1"), so no real account is touched.
 #pragma once
 
-#include "X11TestScreen.h"
-#include "XvfbServer.h"
-
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
-#include "tests/password/PamFixture.h"
-#include "tests/password/SaverPasswordOn.h"
+#include "tests/password/SaverOnXvfbFixture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,24 +20,23 @@
 #include <string>
 #include <thread>
 
-class LockScreenFixture : public PamFixture {
+class LockScreenFixture : public SaverOnXvfbFixture {
 protected:
     static constexpr int W = 640;
     static constexpr int H = 480;
     static constexpr const char* SceneTitle = "Tarnwick Autumn";
 
+    LockScreenFixture()
+        : SaverOnXvfbFixture(W, H)
+    {
+    }
+
+    // The desktop has a window of the test's own, "Notes", with the keyboard focus.
     void SetUp() override
     {
-        PamFixture::SetUp();
+        SaverOnXvfbFixture::SetUp();
         if (HasFatalFailure())
             return;
-        TurnOnSaverPassword(Directory);
-        if (HasFatalFailure())
-            return;
-        Server = std::make_unique<TXvfbServer>(W, H);
-        Dpy = XOpenDisplay(Server->Name().c_str());
-        ASSERT_NE(Dpy, nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         Other = XCreateSimpleWindow(Dpy, Root(), 40, 40, 240, 120, 0, 0, 0xF0F0E0);
         XStoreName(Dpy, Other, "Notes");
         XSelectInput(Dpy, Other, KeyPressMask | StructureNotifyMask);
@@ -53,31 +48,11 @@ protected:
         }));
         FocusOther();
     }
-    void TearDown() override
-    {
-        if (Saver > 0)
-            EndProcess(Saver);
-        if (Dpy)
-            XCloseDisplay(Dpy);
-        Server.reset();
-        unsetenv("LEAFSAVER_WINDIR");
-        unsetenv("LEAFSAVER_SYSDIR");
-        unsetenv("LEAFSAVER_PASSWORD_DELAY_MS");
-        PamFixture::TearDown();
-    }
-
-    Window Root() const { return DefaultRootWindow(Dpy); }
 
     void FocusOther()
     {
         XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
         XSync(Dpy, False);
-    }
-
-    // Waits up to the timeout (20 s: the program starts slowly under the sanitizers).
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
-    {
-        return WaitUntil(condition, timeout);
     }
 
     std::string Name(Window w)
@@ -167,9 +142,4 @@ protected:
         Saver = Server->Spawn({ LEAF_LEAFSAVER, "/s" });
         return WaitFor([&] { return CoversTheScreen(FindMapped(SceneTitle)) && InputHeldElsewhere(); });
     }
-
-    std::unique_ptr<TXvfbServer> Server;
-    Display* Dpy = nullptr;
-    Window Other = 0;
-    pid_t Saver = -1;
 };

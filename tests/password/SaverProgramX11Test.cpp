@@ -9,7 +9,7 @@
 #include "XvfbServer.h"
 
 // GoogleTest (through the fixture) before Xlib, whose None and Bool macros would break it.
-#include "tests/password/PamFixture.h"
+#include "tests/password/SaverOnXvfbFixture.h"
 #include "tests/password/SaverPasswordOn.h"
 
 #include "provider/dialogs/DialogPrompts.h"
@@ -45,37 +45,12 @@ struct TScreenShot {
     unsigned long At(int x, int y) const { return Pixels[size_t(y) * W + size_t(x)]; }
 };
 
-class PasswordInTheRunningSaver : public PamFixture {
+class PasswordInTheRunningSaver : public SaverOnXvfbFixture {
 protected:
-    void SetUp() override
+    PasswordInTheRunningSaver()
+        : SaverOnXvfbFixture(W, H)
     {
-        PamFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TurnOnSaverPassword(Directory);
-        if (HasFatalFailure())
-            return;
-        Server = std::make_unique<TXvfbServer>(W, H);
-        Dpy = XOpenDisplay(Server->Name().c_str());
-        ASSERT_NE(Dpy, nullptr);
-        // The program's windows come and go while the test looks at them: a request about a
-        // window that has just gone fails, and the test simply does not find it.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
-    void TearDown() override
-    {
-        if (Saver > 0)
-            EndProcess(Saver);
-        if (Dpy)
-            XCloseDisplay(Dpy);
-        Server.reset();
-        unsetenv("LEAFSAVER_WINDIR");
-        unsetenv("LEAFSAVER_SYSDIR");
-        unsetenv("LEAFSAVER_PASSWORD_DELAY_MS");
-        PamFixture::TearDown();
-    }
-
-    Window Root() const { return DefaultRootWindow(Dpy); }
 
     // A desktop of blue-grey checks for the scene to capture, and a window of the test's own
     // with the keyboard focus, as an editor would have it when the screensaver starts.
@@ -104,12 +79,6 @@ protected:
     {
         XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
         XSync(Dpy, False);
-    }
-
-    // Waits up to 20 s: the program starts and loads its leaves under the sanitizers.
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
-    {
-        return WaitUntil(condition, timeout);
     }
 
     // The mapped window with the given title, 0 when there is none.
@@ -276,11 +245,6 @@ protected:
         EXPECT_EQ(Server->Wait(Saver, 20000), 0);
         Saver = -1;
     }
-
-    std::unique_ptr<TXvfbServer> Server;
-    Display* Dpy = nullptr;
-    Window Other = 0;
-    pid_t Saver = -1;
 };
 
 TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
