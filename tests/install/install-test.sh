@@ -7,21 +7,8 @@
 # Usage: install-test.sh BUILD_DIR PAM_MATRIX_MODULE PRELOAD
 set -euo pipefail
 build=$1 matrix=$2 preload=$3
-work=$(mktemp -d /tmp/leafinstall.XXXXXX)
+. "$(dirname "$0")/testlib.sh" leafinstall
 dest=$work/root
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Waits up to 20 s for a command to succeed.
-wait_for() {
-    for _ in $(seq 1 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
 
 DESTDIR=$dest cmake --install "$build" --prefix /usr --strip >/dev/null
 for f in usr/bin/leafsaver usr/bin/saverstarter usr/lib/leafsaver/libCornerHook.so \
@@ -47,12 +34,7 @@ echo "manual pages render without warnings"
 "$dest/usr/bin/leafsaver" --version | grep -qx 'leafsaver [0-9.]*' || fail "leafsaver --version"
 "$dest/usr/bin/saverstarter" --version | grep -qx 'saverstarter [0-9.]*' || fail "saverstarter --version"
 
-# A private X server.
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 export LEAFSAVER_WINDIR=$work/windows
 unset LEAFSAVER_SYSDIR
 mkdir -p "$LEAFSAVER_WINDIR"

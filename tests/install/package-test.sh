@@ -5,19 +5,7 @@
 # Usage: package-test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-work=$(mktemp -d /tmp/leafpackage.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-    for _ in $(seq 1 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
+. "$(dirname "$0")/testlib.sh" leafpackage
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/leafsaver_*.deb)
@@ -41,11 +29,8 @@ dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
 trap 'dpkg -P leafsaver >/dev/null 2>&1 || true; cleanup' EXIT
 [ "$(leafsaver --version)" = "leafsaver $(dpkg-deb -f "$deb" Version)" ] || fail "the installed leafsaver is not on the path"
 
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")" LEAFSAVER_WINDIR=$work/windows
+start_xvfb
+export LEAFSAVER_WINDIR=$work/windows
 /usr/bin/leafsaver /s &
 saver=$!
 wait_for xdotool search --onlyvisible --name '^Tarnwick Autumn$' || fail "the packaged leafsaver showed no scene"
