@@ -93,27 +93,11 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Viewable(Other); }));
         FocusOther();
     }
-    void FocusOther()
-    {
-        XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
-        XSync(Dpy, False);
-    }
 
     bool Viewable(Window w)
     {
         XWindowAttributes a;
         return XGetWindowAttributes(Dpy, w, &a) && a.map_state == IsViewable;
-    }
-
-    std::string Name(Window w)
-    {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(Dpy, w, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
     }
 
     // The mapped top-level window with the given title (also inside a window manager's frame),

@@ -49,23 +49,6 @@ protected:
         FocusOther();
     }
 
-    void FocusOther()
-    {
-        XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
-        XSync(Dpy, False);
-    }
-
-    std::string Name(Window w)
-    {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(Dpy, w, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
-    }
-
     // The mapped top-level window with the given title, 0 when there is none.
     Window FindMapped(const std::string& title)
     {

@@ -4,6 +4,7 @@
 // running.
 #pragma once
 
+#include "X11TestInput.h"
 #include "X11TestScreen.h"
 #include "XvfbServer.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 class SaverOnXvfbFixture : public PamFixture {
 protected:
@@ -55,6 +57,13 @@ protected:
     }
 
     Window Root() const { return DefaultRootWindow(Dpy); }
+    std::string Name(Window w) const { return WindowName(Dpy, w); }
+    // Gives the keyboard focus to the test's own window, as a user clicking into it would.
+    void FocusOther()
+    {
+        XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
+        XSync(Dpy, False);
+    }
 
     // Waits up to the timeout (20 s: the program starts slowly under the sanitizers).
     static bool WaitFor(

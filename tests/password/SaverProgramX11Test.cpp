@@ -75,12 +75,6 @@ protected:
         FocusOther();
     }
 
-    void FocusOther()
-    {
-        XSetInputFocus(Dpy, Other, RevertToParent, CurrentTime);
-        XSync(Dpy, False);
-    }
-
     // The mapped window with the given title, 0 when there is none.
     Window FindMapped(const std::string& title) { return FindViewable(Dpy, title); }
 
