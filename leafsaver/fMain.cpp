@@ -11,6 +11,7 @@
 #include "platform/forms/FormResource.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Timer.h"
+#include "platform/sys/FreedMemory.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/Backend.h"
 #include "sprite/Spritbox.h"
@@ -81,6 +82,9 @@ void TfrmMain::FormCreate(TObject*)
     LeafList->Clear();
     PosList->Clear();
     LeafPosList->Clear();
+    // Loading the stored form freed its stream and the strips' conversion copies: their pages
+    // go back before the screen-sized pictures are made.
+    ReturnFreedMemory();
     const TRect scene = SceneRect();
     FScreenWidth = scene.Width();
     FScreenHeight = scene.Height();
@@ -103,6 +107,7 @@ void TfrmMain::FormShow(TObject*)
     sbStage->Picture().Changed();
     SetCovering(true);
     timerNextLeaf->SetEnabled(true);
+    ReturnFreedMemory();
 }
 
 TRect TfrmMain::SceneRect() const
@@ -130,6 +135,12 @@ void TfrmMain::CaptureDesktop(TBitmap& background)
     TBitmap shot;
     if (SceneHost.Window && WindowBackend().HostScreenshot(SceneHost.Window, shot)) {
         BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top, SRCCOPY);
+        return;
+    }
+    if (scene == TRect { 0, 0, background.Width(), background.Height() }
+        && WindowBackend().ScreenSize() == TSize { background.Width(), background.Height() }) {
+        // The whole screen straight into the background, with no screen-sized copy between.
+        WindowBackend().CaptureScreen(background);
         return;
     }
     const HWND desktop = GetDesktopWindow();
