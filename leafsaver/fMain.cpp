@@ -132,10 +132,21 @@ void TfrmMain::CreateParams(TCreateParams& params)
 void TfrmMain::CaptureDesktop(TBitmap& background)
 {
     const TRect scene = SceneRect();
-    TBitmap shot;
-    if (SceneHost.Window && WindowBackend().HostScreenshot(SceneHost.Window, shot)) {
-        BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top, SRCCOPY);
-        return;
+    if (SceneHost.Window) {
+        // The host's picture is read straight into the background; only a host window that is
+        // not the whole picture needs its part cut out of a copy.
+        background.Clear();
+        if (WindowBackend().HostScreenshot(SceneHost.Window, background)) {
+            if (scene == TRect { 0, 0, background.Width(), background.Height() })
+                return;
+            TBitmap shot(background);
+            background.Clear();
+            background.SetSize(FScreenWidth, FScreenHeight);
+            BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top,
+                SRCCOPY);
+            return;
+        }
+        background.SetSize(FScreenWidth, FScreenHeight);
     }
     if (scene == TRect { 0, 0, background.Width(), background.Height() }
         && WindowBackend().ScreenSize() == TSize { background.Width(), background.Height() }) {
