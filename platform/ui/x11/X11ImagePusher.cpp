@@ -28,8 +28,8 @@ void TX11ImagePusher::EnsureShm()
     if (FShm || FShmFailed || !FDisplay.HasShm())
         return;
     try {
-        // One row of RingBytes / 4 pixels: each band is described afresh over its own part.
-        FShm = std::make_unique<TX11ShmImage>(FDisplay, RingBytes / 4, 1);
+        // Any shape of RingBytes will do: each band is described afresh over its own part.
+        FShm = std::make_unique<TX11ShmImage>(FDisplay, 256, RingBytes / 1024);
     } catch (const Exception&) {
         // No shared memory with this server (remote display, or a limit): the plain path
         // works everywhere.
@@ -47,8 +47,8 @@ void TX11ImagePusher::PushBand(const TX11Pixels& source, int left, int top, int 
         FRingUsed = 0;
     }
     XImage* image = FShm->Image();
-    char* const whole = image->data;
-    uint8_t* band = reinterpret_cast<uint8_t*>(whole) + FRingUsed;
+    const XImage whole = *image;
+    uint8_t* band = reinterpret_cast<uint8_t*>(whole.data) + FRingUsed;
     for (int y = 0; y < rows; ++y)
         std::memcpy(band + size_t(y) * rowBytes,
             source.Data + size_t(top + y) * size_t(source.Stride) + size_t(left) * 4, rowBytes);
@@ -59,10 +59,10 @@ void TX11ImagePusher::PushBand(const TX11Pixels& source, int left, int top, int 
     image->bytes_per_line = int(rowBytes);
     XShmPutImage(
         FDisplay.Handle(), FTarget, FGC, image, 0, 0, left, top, unsigned(width), unsigned(rows), False);
-    image->data = whole;
-    image->width = RingBytes / 4;
-    image->height = 1;
-    image->bytes_per_line = RingBytes;
+    image->data = whole.data;
+    image->width = whole.width;
+    image->height = whole.height;
+    image->bytes_per_line = whole.bytes_per_line;
     FRingUsed += bytes;
 }
 
