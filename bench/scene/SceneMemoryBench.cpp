@@ -1,8 +1,15 @@
 // Peak resident memory of the real scene: the built leafsaver program, `leafsaver /s`, on a
-// private Xvfb of 1920 × 1080, 3840 × 2160 and 7680 × 2160, through one whole cover → reveal
-// cycle at real speed (the program has no faster clock), then ended with a key through XTest.
-// The peak is VmHWM of /proc/PID/status, in MB of 2^20 bytes; a screen picture is width ×
-// height × 4 bytes in the same unit, and the goal is 24 MB plus two and a half pictures.
+// private Xvfb of 1920 × 1080, 3840 × 2160 and 7680 × 2160, followed at real speed (the
+// program has no faster clock) through one cover → reveal cycle or until the time limit, then
+// ended with a key through XTest. The peak is VmHWM of /proc/PID/status, in MB of 2^20 bytes; a
+// screen picture is width × height × 4 bytes in the same unit, and the goal is 24 MB plus two
+// and a half pictures.
+//
+// One leaf lands every few seconds at the pace the scene settles to, so a whole cycle takes
+// about three quarters of an hour at 1920 × 1080 and hours at the larger sizes. The limit per
+// size is LEAF_SCENE_MEMORY_MINUTES (default 3); the counters say how far the scene got
+// (phase 0 covering, 1 revealing, 2 the cycle seen whole) and the summary line names an
+// incomplete cycle.
 //
 // The phases are read off the screen. The desktop is a plain magenta the leaves never show;
 // the scene drops one leaf centred on each point of its drop grid, so covering has ended once
@@ -26,7 +33,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,8 +57,13 @@ constexpr double CoveredShare = 0.9;
 constexpr auto CoverQuiet = 6s;
 constexpr auto RevealQuiet = 10s;
 constexpr auto SamplePeriod = 500ms;
-// Far beyond one cycle at the slowest pace the scene adapts to on these sizes.
-constexpr auto CycleLimit = 40min;
+
+std::chrono::seconds CycleLimit()
+{
+    const char* minutes = std::getenv("LEAF_SCENE_MEMORY_MINUTES");
+    const int value = minutes ? std::atoi(minutes) : 0;
+    return std::chrono::minutes(value > 0 ? value : 3);
+}
 
 double StatusKb(pid_t pid, const std::string& field)
 {
@@ -110,6 +121,8 @@ private:
 };
 
 struct TCycle {
+    int Phase = 0; // 0 covering, 1 revealing, 2 the cycle seen whole
+    double CoveredShare = 0; // of the grid points, at the end
     bool Complete = false;
     double CoverSeconds = 0;
     double CycleSeconds = 0;
@@ -129,18 +142,21 @@ TCycle FollowOneCycle(TXvfbServer& server, pid_t saver, const TGridSampler& grid
     std::array<std::vector<uint32_t>, 3> recent;
     size_t sampleIndex = 0;
     size_t mostChanged = 0;
-    while (TClock::now() - start < CycleLimit && server.Poll(saver) == -1) {
+    const auto limit = CycleLimit();
+    while (TClock::now() - start < limit && server.Poll(saver) == -1) {
         std::this_thread::sleep_for(SamplePeriod);
         const auto now = TClock::now();
         std::vector<uint32_t> colours = grid.Sample();
         if (phase == Covering) {
             const auto coveredPoints = std::count_if(colours.begin(), colours.end(), [](uint32_t c) { return c != Desktop; });
             const double share = double(coveredPoints) / double(std::max<size_t>(colours.size(), 1));
+            cycle.CoveredShare = share;
             if (share > bestShare) {
                 bestShare = share;
                 lastGrowth = now;
             } else if (share >= CoveredShare && now - lastGrowth >= CoverQuiet) {
                 phase = Revealing;
+                cycle.Phase = 1;
                 cycle.CoverSeconds = std::chrono::duration<double>(lastGrowth - start).count();
                 covered = colours;
                 lastGrowth = now;
@@ -161,6 +177,7 @@ TCycle FollowOneCycle(TXvfbServer& server, pid_t saver, const TGridSampler& grid
             lastGrowth = now;
         } else if (mostChanged > 0 && now - lastGrowth >= RevealQuiet) {
             cycle.Complete = true;
+            cycle.Phase = 2;
             cycle.Revealed = mostChanged;
             cycle.CycleSeconds = std::chrono::duration<double>(now - start).count();
             break;
@@ -218,12 +235,13 @@ void SceneMemory(benchmark::State& state, int width, int height)
         state.counters["peak_pictures"] = peakMb / pictureMb;
         state.counters["pictures_over_24mb"] = (peakMb - FixedAllowanceMb) / pictureMb;
         state.counters["cycle_complete"] = cycle.Complete ? 1 : 0;
+        state.counters["phase"] = cycle.Phase;
+        state.counters["covered_share"] = cycle.CoveredShare;
         state.counters["cover_s"] = cycle.CoverSeconds;
         state.counters["cycle_s"] = cycle.CycleSeconds;
         state.counters["revealed_points"] = double(cycle.Revealed);
-        char name[160];
-        std::snprintf(name, sizeof name, "Scene peak memory over a cover-reveal cycle, %dx%d (goal %.1f MB, %.2f pictures)%s",
-            width, height, goalMb, peakMb / pictureMb, cycle.Complete ? "" : " [cycle not seen]");
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string name = "scene.memory_" + size + "_peak" + (cycle.Complete ? "" : "_cycle_incomplete");
         ReportHeadline(name, peakMb, "MB");
     }
     std::filesystem::remove_all(winDir);
