@@ -89,7 +89,8 @@ public:
         for (const TPoint& p : DropGridPoints(width, height))
             if (p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height)
                 FPoints.push_back(p);
-        std::sort(FPoints.begin(), FPoints.end(), [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+        std::sort(
+            FPoints.begin(), FPoints.end(), [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
     }
 
     size_t Count() const { return FPoints.size(); }
@@ -105,7 +106,8 @@ public:
                 if (image)
                     XDestroyImage(image);
                 row = p.Y;
-                image = XGetImage(FDisplay, DefaultRootWindow(FDisplay), 0, row, unsigned(FWidth), 1, AllPlanes, ZPixmap);
+                image
+                    = XGetImage(FDisplay, DefaultRootWindow(FDisplay), 0, row, unsigned(FWidth), 1, AllPlanes, ZPixmap);
             }
             colours.push_back(image ? uint32_t(XGetPixel(image, p.X, 0)) & 0xFFFFFF : 0);
         }
@@ -148,7 +150,8 @@ TCycle FollowOneCycle(TXvfbServer& server, pid_t saver, const TGridSampler& grid
         const auto now = TClock::now();
         std::vector<uint32_t> colours = grid.Sample();
         if (phase == Covering) {
-            const auto coveredPoints = std::count_if(colours.begin(), colours.end(), [](uint32_t c) { return c != Desktop; });
+            const auto coveredPoints
+                = std::count_if(colours.begin(), colours.end(), [](uint32_t c) { return c != Desktop; });
             const double share = double(coveredPoints) / double(std::max<size_t>(colours.size(), 1));
             cycle.CoveredShare = share;
             if (share > bestShare) {

@@ -9,10 +9,10 @@
 #include "platform/gdi/Icon.h"
 #include "resources/Resources.h"
 
-#include <gtest/gtest.h>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 

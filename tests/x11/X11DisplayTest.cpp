@@ -186,7 +186,8 @@ TEST_P(X11Pushing, PushesBeyondTheSharedRingEndAtTheLastState)
         const TRect r = IntersectRect(Bounds(px(random), py(random), Leaf, Leaf), Rect(0, 0, Width, Height));
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x)
-                shown.Pixels[size_t(y) * Width + size_t(x)] = (uint32_t(i) * 2654435761u + uint32_t(x * 31 + y)) & 0xFFFFFF;
+                shown.Pixels[size_t(y) * Width + size_t(x)]
+                    = (uint32_t(i) * 2654435761u + uint32_t(x * 31 + y)) & 0xFFFFFF;
         pusher.Push(shown.View(), r);
     }
     Dpy->Sync();

@@ -56,8 +56,8 @@ void CaptureDrawableInto(
                 }
                 if (!ok)
                     throw Exception("Cannot read the screen");
-                TakeRows(target + size_t(top) * size_t(targetStride), targetStride, width, rows, shm->Row(0),
-                    shm->Stride());
+                TakeRows(
+                    target + size_t(top) * size_t(targetStride), targetStride, width, rows, shm->Row(0), shm->Stride());
             }
             shm->Image()->height = bandRows;
             return;

@@ -57,8 +57,7 @@ void TX11ImagePusher::PushBand(const TX11Pixels& source, int left, int top, int 
     image->width = width;
     image->height = rows;
     image->bytes_per_line = int(rowBytes);
-    XShmPutImage(
-        FDisplay.Handle(), FTarget, FGC, image, 0, 0, left, top, unsigned(width), unsigned(rows), False);
+    XShmPutImage(FDisplay.Handle(), FTarget, FGC, image, 0, 0, left, top, unsigned(width), unsigned(rows), False);
     image->data = whole.data;
     image->width = whole.width;
     image->height = whole.height;
