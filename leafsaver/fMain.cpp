@@ -11,6 +11,7 @@
 #include "platform/forms/FormResource.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Timer.h"
+#include "platform/sys/FreedMemory.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/Backend.h"
 #include "sprite/Spritbox.h"
@@ -81,6 +82,9 @@ void TfrmMain::FormCreate(TObject*)
     LeafList->Clear();
     PosList->Clear();
     LeafPosList->Clear();
+    // Loading the stored form freed its stream and the strips' conversion copies: their pages
+    // go back before the screen-sized pictures are made.
+    ReturnFreedMemory();
     const TRect scene = SceneRect();
     FScreenWidth = scene.Width();
     FScreenHeight = scene.Height();
@@ -103,6 +107,7 @@ void TfrmMain::FormShow(TObject*)
     sbStage->Picture().Changed();
     SetCovering(true);
     timerNextLeaf->SetEnabled(true);
+    ReturnFreedMemory();
 }
 
 TRect TfrmMain::SceneRect() const
@@ -127,9 +132,26 @@ void TfrmMain::CreateParams(TCreateParams& params)
 void TfrmMain::CaptureDesktop(TBitmap& background)
 {
     const TRect scene = SceneRect();
-    TBitmap shot;
-    if (SceneHost.Window && WindowBackend().HostScreenshot(SceneHost.Window, shot)) {
-        BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top, SRCCOPY);
+    if (SceneHost.Window) {
+        // The host's picture is read straight into the background; only a host window that is
+        // not the whole picture needs its part cut out of a copy.
+        background.Clear();
+        if (WindowBackend().HostScreenshot(SceneHost.Window, background)) {
+            if (scene == TRect { 0, 0, background.Width(), background.Height() })
+                return;
+            TBitmap shot(background);
+            background.Clear();
+            background.SetSize(FScreenWidth, FScreenHeight);
+            BitBlt(&background.Canvas(), 0, 0, FScreenWidth, FScreenHeight, &shot.Canvas(), scene.Left, scene.Top,
+                SRCCOPY);
+            return;
+        }
+        background.SetSize(FScreenWidth, FScreenHeight);
+    }
+    if (scene == TRect { 0, 0, background.Width(), background.Height() }
+        && WindowBackend().ScreenSize() == TSize { background.Width(), background.Height() }) {
+        // The whole screen straight into the background, with no screen-sized copy between.
+        WindowBackend().CaptureScreen(background);
         return;
     }
     const HWND desktop = GetDesktopWindow();

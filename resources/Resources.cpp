@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 bool SameName(std::string_view a, std::string_view b)
@@ -66,4 +69,15 @@ int IconCount()
         if (!FindResource(name).empty())
             ++n;
     return n;
+}
+
+void ReleaseResourcePages(std::span<const uint8_t> bytes)
+{
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (uintptr_t(bytes.data()) + page - 1) / page * page;
+    const auto end = (uintptr_t(bytes.data()) + bytes.size()) / page * page;
+    // The resources are read-only data of the program file: dropped pages are read from the
+    // file again on the next access, so this changes no byte anyone sees.
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }

@@ -18,6 +18,12 @@ struct TResourceEntry {
 // Every embedded file, sorted by name.
 std::span<const TResourceEntry> AllResources();
 
+// The resident pages that lie wholly inside bytes (a view handed out here) leave the process's
+// memory: a caller that has read a large resource and keeps nothing that points into it gives
+// them back. Reading the bytes again later is still correct; the pages come back from the
+// program file.
+void ReleaseResourcePages(std::span<const uint8_t> bytes);
+
 // A file by its name (letter case of a-z ignored), or an empty span.
 std::span<const uint8_t> FindResource(std::string_view fileName);
 

@@ -11,5 +11,9 @@ void ReadComponentRes(std::string_view formClassName, TComponent* instance, cons
     if (bytes.empty())
         throw EResNotFound("Stored form " + std::string(formClassName) + " not found");
     TBytesStream stream(bytes);
-    LoadStoredForm(instance, ReadStoredForm(stream), fields);
+    TFormObject stored = ReadStoredForm(stream);
+    // The reader copied what it needs: the stored form's pages (megabytes for the scene's
+    // sprite strips) need not stay resident.
+    ReleaseResourcePages(bytes);
+    LoadStoredForm(instance, stored, fields);
 }

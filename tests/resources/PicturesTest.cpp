@@ -9,8 +9,12 @@
 #include "platform/gdi/Icon.h"
 #include "resources/Resources.h"
 
+#include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -209,4 +213,50 @@ TEST(StoredIcons, CompiledInResourcesEqualTheFiles)
     EXPECT_EQ(FindFormResource("TfrmMain").size(), LoadResourceFile("TfrmMain.dfm").size());
     EXPECT_EQ(FindFormResource("tfrmmain").data(), FindFormResource("TfrmMain").data());
     EXPECT_TRUE(FindFormResource("TfrmNothing").empty());
+}
+
+namespace {
+
+// Resident kB of the mapping of this process that holds address.
+long ResidentKbOfMappingAt(const void* address)
+{
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        // A mapping's header line starts with its address range in lower-case hex; its
+        // fields ("Rss:") start with a capital.
+        unsigned long begin = 0, end = 0;
+        if (!line.empty() && !std::isupper(static_cast<unsigned char>(line[0]))
+            && std::sscanf(line.c_str(), "%lx-%lx", &begin, &end) == 2) {
+            inside = uintptr_t(address) >= begin && uintptr_t(address) < end;
+            continue;
+        }
+        if (inside && line.rfind("Rss:", 0) == 0)
+            return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
+} // namespace
+
+// Released pages leave the process's resident memory, and the bytes read the same afterwards.
+TEST(StoredForms, ReleasedResourcePagesReadTheSameAgain)
+{
+    const auto form = FindFormResource("TfrmMain");
+    ASSERT_GT(form.size(), 1000000u);
+    unsigned sum = 0;
+    for (uint8_t b : form)
+        sum += b;
+    const long before = ResidentKbOfMappingAt(form.data());
+    ASSERT_GT(before, 0);
+    ReleaseResourcePages(form);
+    const long after = ResidentKbOfMappingAt(form.data());
+    EXPECT_LE(after, before - long(form.size() / 1024) / 2) << sum;
+
+    const std::vector<uint8_t> file = LoadResourceFile("TfrmMain.dfm");
+    EXPECT_EQ(std::vector<uint8_t>(form.begin(), form.end()), file);
+    // A view smaller than a page holds no whole page: nothing to release, nothing changes.
+    ReleaseResourcePages(form.subspan(10, 100));
+    EXPECT_EQ(std::vector<uint8_t>(form.begin(), form.end()), file);
 }

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -159,6 +160,45 @@ TEST_P(X11Pushing, RectangleReachesTheScreen)
             uint32_t expected = inSecond ? second.At(x, y) : first.At(x, y);
             wrong += shot.At(x, y) != expected;
         }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A push larger than the shared ring goes in bands, and a stream of small pushes that fills
+// the ring many times over never overwrites a band the server has not read: the screen ends
+// at the last state pushed, pixel for pixel.
+TEST_P(X11Pushing, PushesBeyondTheSharedRingEndAtTheLastState)
+{
+    if (!GetParam())
+        Dpy->DisableShm();
+    constexpr int Width = 1024, Height = 768, Leaf = 72;
+    static_assert(size_t(Width) * Height * 4 > size_t(TX11ImagePusher::RingBytes));
+    TX11Window window(*Dpy, { "Ring", "Ring", Bounds(0, 0, Width, Height), TX11Placement::OverrideRedirect });
+    MapAndWait(*Dpy, window);
+    TX11ImagePusher pusher(*Dpy, window.Id());
+    TBuffer shown(Width, Height, 1);
+    pusher.Push(shown.View(), Bounds(0, 0, Width, Height));
+
+    // Each round draws new pixels into the source and pushes only that rectangle, as the
+    // window layer does: 400 rectangles are several rings' worth of bytes.
+    std::mt19937 random(1214);
+    std::uniform_int_distribution<int> px(-Leaf / 2, Width - Leaf / 2), py(-Leaf / 2, Height - Leaf / 2);
+    for (int i = 0; i < 400; ++i) {
+        const TRect r = IntersectRect(Bounds(px(random), py(random), Leaf, Leaf), Rect(0, 0, Width, Height));
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                shown.Pixels[size_t(y) * Width + size_t(x)]
+                    = (uint32_t(i) * 2654435761u + uint32_t(x * 31 + y)) & 0xFFFFFF;
+        pusher.Push(shown.View(), r);
+    }
+    Dpy->Sync();
+
+    // Read back in bands too, the last one shorter than the others (1000 × 700 at (24, 68)).
+    TX11Display reader;
+    TX11Capture shot = CaptureDrawable(reader, window.Id(), 24, 68, Width - 24, Height - 68);
+    int wrong = 0;
+    for (int y = 0; y < shot.Height; ++y)
+        for (int x = 0; x < shot.Width; ++x)
+            wrong += shot.At(x, y) != (shown.At(x + 24, y + 68) & 0xFFFFFF);
     EXPECT_EQ(wrong, 0);
 }
 

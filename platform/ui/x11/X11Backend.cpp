@@ -686,15 +686,16 @@ bool TX11Backend::HostScreenshot(HWND host, TBitmap& into)
             || width == 0 || height == 0)
             return false;
     }
-    TBitmap picture;
-    picture.SetPixelFormat(TPixelFormat::pf32bit);
-    picture.SetSize(int(width), int(height));
+    // Straight into the caller's bitmap: a screen-sized picture has no second copy.
+    into.Clear();
+    into.SetPixelFormat(TPixelFormat::pf32bit);
+    into.SetSize(int(width), int(height));
     try {
-        CaptureDrawableInto(*FDisplay, *pixmap, 0, 0, int(width), int(height), picture.ScanLine(0), picture.Stride());
+        CaptureDrawableInto(*FDisplay, *pixmap, 0, 0, int(width), int(height), into.ScanLine(0), into.Stride());
     } catch (const Exception&) {
+        into.Clear();
         return false; // the host freed the pixmap meanwhile
     }
-    into = std::move(picture);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstring>
 
 TX11ImagePusher::TX11ImagePusher(TX11Display& display, Drawable target)
@@ -22,20 +23,46 @@ TX11ImagePusher::~TX11ImagePusher()
     XFreeGC(FDisplay.Handle(), FGC);
 }
 
-void TX11ImagePusher::EnsureShm(int width, int height)
+void TX11ImagePusher::EnsureShm()
 {
-    if (FShmFailed || !FDisplay.HasShm())
+    if (FShm || FShmFailed || !FDisplay.HasShm())
         return;
-    if (FShm && FShm->Width() >= width && FShm->Height() >= height)
-        return;
-    FShm.reset();
     try {
-        FShm = std::make_unique<TX11ShmImage>(FDisplay, width, height);
+        // Any shape of RingBytes will do: each band is described afresh over its own part.
+        FShm = std::make_unique<TX11ShmImage>(FDisplay, 256, RingBytes / 1024);
     } catch (const Exception&) {
         // No shared memory with this server (remote display, or a limit): the plain path
         // works everywhere.
         FShmFailed = true;
     }
+}
+
+void TX11ImagePusher::PushBand(const TX11Pixels& source, int left, int top, int width, int rows)
+{
+    const size_t rowBytes = size_t(width) * 4;
+    const size_t bytes = rowBytes * size_t(rows);
+    if (FRingUsed + bytes > size_t(RingBytes)) {
+        // The server must have read the older bands before their bytes are overwritten.
+        XSync(FDisplay.Handle(), False);
+        FRingUsed = 0;
+    }
+    XImage* image = FShm->Image();
+    const XImage whole = *image;
+    uint8_t* band = reinterpret_cast<uint8_t*>(whole.data) + FRingUsed;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(band + size_t(y) * rowBytes,
+            source.Data + size_t(top + y) * size_t(source.Stride) + size_t(left) * 4, rowBytes);
+    // The request names the band by its offset in the segment and its own width and height.
+    image->data = reinterpret_cast<char*>(band);
+    image->width = width;
+    image->height = rows;
+    image->bytes_per_line = int(rowBytes);
+    XShmPutImage(FDisplay.Handle(), FTarget, FGC, image, 0, 0, left, top, unsigned(width), unsigned(rows), False);
+    image->data = whole.data;
+    image->width = whole.width;
+    image->height = whole.height;
+    image->bytes_per_line = whole.bytes_per_line;
+    FRingUsed += bytes;
 }
 
 void TX11ImagePusher::Push(const TX11Pixels& source, TRect rect)
@@ -44,14 +71,11 @@ void TX11ImagePusher::Push(const TX11Pixels& source, TRect rect)
     if (rect.IsEmpty() || !source.Data)
         return;
     Display* dpy = FDisplay.Handle();
-    EnsureShm(source.Width, source.Height);
+    EnsureShm();
     if (FShm) {
-        size_t bytes = size_t(rect.Width()) * 4;
-        for (int y = rect.Top; y < rect.Bottom; ++y)
-            std::memcpy(FShm->Row(y) + size_t(rect.Left) * 4,
-                source.Data + size_t(y) * size_t(source.Stride) + size_t(rect.Left) * 4, bytes);
-        XShmPutImage(dpy, FTarget, FGC, FShm->Image(), rect.Left, rect.Top, rect.Left, rect.Top, unsigned(rect.Width()),
-            unsigned(rect.Height()), False);
+        const int bandRows = std::max(1, RingBytes / (rect.Width() * 4));
+        for (int top = rect.Top; top < rect.Bottom; top += bandRows)
+            PushBand(source, rect.Left, top, rect.Width(), std::min(bandRows, rect.Bottom - top));
         return;
     }
     // The image borrows the caller's rows (XPutImage only reads them) and Xlib copies them
