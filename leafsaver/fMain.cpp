@@ -7,6 +7,7 @@
 #include "leafsaver/scene/Pace.h"
 #include "platform/ui/SystemParameters.h"
 #include "leafsaver/scene/TileBitmap.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormResource.h"
 #include "platform/forms/Image.h"
@@ -59,6 +60,7 @@ TfrmMain::TfrmMain(TComponent* owner)
         TOnMoveEvent([this](TObject* s, int32_t& x, int32_t& y) { spriteBladerenMove(s, x, y); }));
 
     RegisterSpriteClasses();
+    TStartupSpan loading("form");
     ReadComponentRes("TfrmMain", this,
         { Field("sbStage", sbStage), Field("bmpBack", bmpBack), Field("imgMaskStar", imgMaskStar),
             Field("imgMaskEtiket", imgMaskEtiket), Field("imgMaskBar", imgMaskBar),
@@ -126,6 +128,7 @@ void TfrmMain::CreateParams(TCreateParams& params)
 
 void TfrmMain::CaptureDesktop(TBitmap& background)
 {
+    TStartupSpan capturing("capture");
     const TRect scene = SceneRect();
     TBitmap shot;
     if (SceneHost.Window && WindowBackend().HostScreenshot(SceneHost.Window, shot)) {

@@ -1,5 +1,6 @@
 #include "sprite/Sprframe.h"
 
+#include "platform/core/StartupTrace.h"
 #include "platform/core/Stream.h"
 #include "platform/gdi/Canvas.h"
 
@@ -364,6 +365,7 @@ void TFrameList::RemoveFrame(const TFrame& frame)
 
 void TFrameList::KeyLoadedStrip()
 {
+    TStartupSpan keying("keying");
     FBitmap->WidenToPixels();
     if (!FMask->Monochrome())
         FMask->SetMonochrome(true);

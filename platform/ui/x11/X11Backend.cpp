@@ -1,5 +1,6 @@
 #include "platform/ui/x11/X11Backend.h"
 
+#include "platform/core/StartupTrace.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/BackendEvents.h"
 #include "platform/ui/MessageBoxWindow.h"
@@ -294,6 +295,11 @@ void TX11Backend::PushRect(HWND window, const TBitmap& backing, const TRect& rec
         return;
     TX11Pixels pixels { backing.ScanLine(0), backing.Width(), backing.Height(), backing.Stride() };
     native->Pusher->Push(pixels, rect);
+    if (!FFullPushMarked && rect.Left <= 0 && rect.Top <= 0 && rect.Right >= backing.Width()
+        && rect.Bottom >= backing.Height()) {
+        FFullPushMarked = true;
+        StartupMark("full-push");
+    }
     // A flush per rectangle makes the server wake for each one and costs most of the time
     // (a seventh of the rate in the push benchmark). The loop flushes before it waits; while
     // it is busy, what was pushed is sent at least every FlushInterval.
