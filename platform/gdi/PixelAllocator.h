@@ -1,15 +1,16 @@
 // TPixelAllocator: the allocator of bitmap pixel buffers. Buffers of at least LargePixelBytes
-// (a screen-sized picture, a frame strip) get their own mapping aligned to 2 MiB and marked for
-// transparent huge pages, so that filling one takes a few page faults instead of one per 4 KiB
-// (a full-HD picture is 2,025 small pages; on virtual machines each fault is costly). Smaller
-// buffers come from the ordinary heap. Where the system offers no huge pages the large buffers
-// are plain anonymous mappings.
+// (a screen-sized picture, a frame strip, the scratch bitmap) get their own mapping, rounded up
+// and aligned to 2 MiB and marked for transparent huge pages, so that filling one takes a fault
+// per 2 MiB instead of one per 4 KiB (a full-HD picture is 2,025 small pages, and on virtual
+// machines each fault is costly). The price is up to 1 MiB of unused memory per such buffer.
+// Smaller buffers come from the ordinary heap. Where the system offers no huge pages the large
+// buffers are plain anonymous mappings.
 #pragma once
 
 #include <cstddef>
 #include <new>
 
-constexpr size_t LargePixelBytes = size_t(2) << 20;
+constexpr size_t LargePixelBytes = size_t(1) << 20;
 
 void* AllocateLargePixels(size_t bytes);
 void FreeLargePixels(void* data, size_t bytes);
