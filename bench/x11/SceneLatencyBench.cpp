@@ -23,8 +23,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -258,8 +258,8 @@ private:
     bool CoversScreen(Window window)
     {
         XWindowAttributes attrs {};
-        return XGetWindowAttributes(FDisplay, window, &attrs) && attrs.x <= 0 && attrs.y <= 0
-            && attrs.width >= FWidth && attrs.height >= FHeight;
+        return XGetWindowAttributes(FDisplay, window, &attrs) && attrs.x <= 0 && attrs.y <= 0 && attrs.width >= FWidth
+            && attrs.height >= FHeight;
     }
 
     std::optional<Clock::time_point> WaitForFirstFrame(std::string& error)
@@ -341,13 +341,13 @@ void StartAndWake(benchmark::State& state, int width, int height, double startGo
     state.counters["wake_worst_ms"] = *std::max_element(wakes.begin(), wakes.end());
     ReportHeadline("Start to first full frame, " + size + ", median (goal " + std::to_string(int(startGoalMs)) + " ms)",
         Median(totals), "ms");
-    ReportHeadline("Start to first full frame, " + size + ", worst", *std::max_element(totals.begin(), totals.end()),
-        "ms");
+    ReportHeadline(
+        "Start to first full frame, " + size + ", worst", *std::max_element(totals.begin(), totals.end()), "ms");
     for (const auto& [name, values] : parts)
         ReportHeadline("Start to first full frame, " + size + ", part " + name, Median(values), "ms");
     ReportHeadline("Wake, key press to scene window gone, " + size + ", median (goal 10 ms)", Median(wakes), "ms");
-    ReportHeadline("Wake, key press to scene window gone, " + size + ", worst", *std::max_element(wakes.begin(), wakes.end()),
-        "ms");
+    ReportHeadline("Wake, key press to scene window gone, " + size + ", worst",
+        *std::max_element(wakes.begin(), wakes.end()), "ms");
 }
 
 void BM_SceneStartWakeFullHd(benchmark::State& state)

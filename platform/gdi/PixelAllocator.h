@@ -15,15 +15,11 @@ constexpr size_t LargePixelBytes = size_t(1) << 20;
 void* AllocateLargePixels(size_t bytes);
 void FreeLargePixels(void* data, size_t bytes);
 
-template <class T>
-struct TPixelAllocator {
+template <class T> struct TPixelAllocator {
     using value_type = T;
 
     TPixelAllocator() = default;
-    template <class U>
-    TPixelAllocator(const TPixelAllocator<U>&) noexcept
-    {
-    }
+    template <class U> TPixelAllocator(const TPixelAllocator<U>&) noexcept { }
 
     T* allocate(size_t n)
     {
@@ -44,9 +40,5 @@ struct TPixelAllocator {
             ::operator delete(data);
     }
 
-    template <class U>
-    bool operator==(const TPixelAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const TPixelAllocator<U>&) const noexcept { return true; }
 };

@@ -157,7 +157,7 @@ TEST(Bitmap, LargeBuffersStartClearAndKeepTheirPixelsAcrossResizes)
         bitmap.SetSize(c.Width + 3, c.Height - 2);
         const TBitmap copy(bitmap);
         int wrong = 0;
-        for (const TBitmap* b : { &bitmap, &copy })
+        for (const TBitmap* b : { static_cast<const TBitmap*>(&bitmap), &copy })
             for (int y = 0; y < c.Height - 2; ++y) {
                 const auto* row = reinterpret_cast<const uint32_t*>(b->ScanLine(y));
                 for (int x = 0; x < c.Width + 3; ++x)
