@@ -5,8 +5,8 @@
 #include "leafsaver/scene/LeafPath.h"
 #include "leafsaver/scene/LogoMask.h"
 #include "leafsaver/scene/Pace.h"
-#include "platform/ui/SystemParameters.h"
 #include "leafsaver/scene/TileBitmap.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormResource.h"
 #include "platform/forms/Image.h"
@@ -14,6 +14,7 @@
 #include "platform/sys/FreedMemory.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/SystemParameters.h"
 #include "sprite/Spritbox.h"
 #include "sprite/SpriteClasses.h"
 #include "sprite/Spriteob.h"
@@ -60,6 +61,7 @@ TfrmMain::TfrmMain(TComponent* owner)
         TOnMoveEvent([this](TObject* s, int32_t& x, int32_t& y) { spriteBladerenMove(s, x, y); }));
 
     RegisterSpriteClasses();
+    TStartupSpan loading("form");
     ReadComponentRes("TfrmMain", this,
         { Field("sbStage", sbStage), Field("bmpBack", bmpBack), Field("imgMaskStar", imgMaskStar),
             Field("imgMaskEtiket", imgMaskEtiket), Field("imgMaskBar", imgMaskBar),
@@ -131,6 +133,7 @@ void TfrmMain::CreateParams(TCreateParams& params)
 
 void TfrmMain::CaptureDesktop(TBitmap& background)
 {
+    TStartupSpan capturing("capture");
     const TRect scene = SceneRect();
     if (SceneHost.Window) {
         // The host's picture is read straight into the background; only a host window that is

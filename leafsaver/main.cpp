@@ -12,6 +12,7 @@
 #include "leafsaver/saverpassword.h"
 #include "leafsaver/saverpreview.h"
 #include "leafsaver/saverscene.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/forms/Application.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/headless/HeadlessBackend.h"
@@ -99,6 +100,7 @@ int Main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    StartupMark("main");
     int code = 0;
     try {
         code = Main(argc, argv);

@@ -1,5 +1,6 @@
 #include "sprite/Sprframe.h"
 
+#include "platform/core/StartupTrace.h"
 #include "platform/core/Stream.h"
 #include "platform/gdi/Canvas.h"
 
@@ -14,6 +15,45 @@ int32_t GTempBitmapUsers = 0;
 // The scratch bitmap is sized for the union of two overlapping frames; no frame of ours needs
 // more than this many pixels, and a record asking for more is not a picture we can draw.
 constexpr int64_t MaxTempBitmapPixels = int64_t(1) << 26;
+
+// Keys one pixel: restore gives transparent pixels (wasTransparent 1) the old colour back, the
+// new mask bit is 1 for the key colour, and keying (all ones or 0) clears such pixels. Masks,
+// not branches, so that the row loops have none.
+inline uint32_t KeyPixel(
+    uint32_t pixel, uint32_t wasTransparent, uint32_t restore, uint32_t key, uint32_t keying, uint32_t& transparent)
+{
+    pixel |= restore & (0u - wasTransparent);
+    transparent = (pixel & 0xFFFFFF) == key;
+    return pixel & ~((0u - transparent) & keying);
+}
+
+// Keys pixels left ... right-1 of a row and writes their mask bits (most significant first).
+// Whole mask bytes are built eight pixels at a time; only the ends go bit by bit.
+void KeyRow(uint32_t* pixels, uint8_t* bits, int left, int right, uint32_t restore, uint32_t key, uint32_t keying)
+{
+    auto onePixel = [&](int x) {
+        uint8_t& byte = bits[x >> 3];
+        const int shift = 7 - (x & 7);
+        uint32_t transparent = 0;
+        pixels[x] = KeyPixel(pixels[x], (byte >> shift) & 1u, restore, key, keying, transparent);
+        byte = static_cast<uint8_t>((byte & ~(1u << shift)) | (transparent << shift));
+    };
+    int x = left;
+    for (; x < right && (x & 7) != 0; ++x)
+        onePixel(x);
+    for (; x + 8 <= right; x += 8) {
+        const uint32_t old = bits[x >> 3];
+        uint32_t out = 0;
+        for (int k = 0; k < 8; ++k) {
+            uint32_t transparent = 0;
+            pixels[x + k] = KeyPixel(pixels[x + k], (old >> (7 - k)) & 1u, restore, key, keying, transparent);
+            out |= transparent << (7 - k);
+        }
+        bits[x >> 3] = static_cast<uint8_t>(out);
+    }
+    for (; x < right; ++x)
+        onePixel(x);
+}
 
 void AcquireTempBitmap()
 {
@@ -164,26 +204,15 @@ void TFrame::ApplyTransparentColor(COLORREF color, bool justLoaded)
         return;
 
     const COLORREF old = FFrameList->TransparentColor();
-    // Each step as a mask word, so that the row loop has no branches: restore ORs the old
-    // colour into transparent pixels, key clears the new transparent pixels.
+    // Each step as a mask word: restore ORs the old colour into transparent pixels, key clears
+    // the new transparent pixels.
     const uint32_t restore = (old != 0 && !justLoaded) ? ColorToPixel(old) : 0;
     const uint32_t key = ColorToPixel(color) & 0xFFFFFF;
     const uint32_t keying = color != 0 ? 0xFFFFFFFFu : 0;
 
-    for (int y = area.Top; y < area.Bottom; ++y) {
-        auto* pixels = reinterpret_cast<uint32_t*>(image.ScanLine(y));
-        uint8_t* bits = mask.ScanLine(y);
-        for (int x = area.Left; x < area.Right; ++x) {
-            uint8_t& byte = bits[x >> 3];
-            const int shift = 7 - (x & 7);
-            const uint32_t wasTransparent = (byte >> shift) & 1;
-            uint32_t pixel = pixels[x] | (restore & (0u - wasTransparent));
-            const uint32_t transparent = (pixel & 0xFFFFFF) == key;
-            byte = static_cast<uint8_t>((byte & ~(1u << shift)) | (transparent << shift));
-            pixel &= ~((0u - transparent) & keying);
-            pixels[x] = pixel;
-        }
-    }
+    for (int y = area.Top; y < area.Bottom; ++y)
+        KeyRow(reinterpret_cast<uint32_t*>(image.ScanLine(y)), mask.ScanLine(y), area.Left, area.Right, restore, key,
+            keying);
 }
 
 void TFrame::Plot(TCanvas& canvas, int32_t x, int32_t y, bool transparent)
@@ -364,6 +393,7 @@ void TFrameList::RemoveFrame(const TFrame& frame)
 
 void TFrameList::KeyLoadedStrip()
 {
+    TStartupSpan keying("keying");
     FBitmap->WidenToPixels();
     if (!FMask->Monochrome())
         FMask->SetMonochrome(true);

@@ -21,7 +21,8 @@ template <class Read> void RegisterData(const std::string& property, Read read)
     RegisterProperty<TSprite>("TSprite", property, [read](TSprite& sprite, const TFormValue& v, TLoadContext& ctx) {
         if (v.Kind != TValueKind::vaBinary)
             throw EPropertyError(ctx.Where() + ": Invalid property value");
-        TMemoryStream stream(v.Bytes);
+        // Read in place: the value outlives the read, and a frame strip is megabytes.
+        TBytesStream stream(v.Bytes);
         read(sprite, stream);
     });
 }

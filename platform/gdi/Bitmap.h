@@ -17,6 +17,7 @@
 // above MaxBitmapBytes of pixel data, raise EOutOfResources; negative sizes count as 0.
 #pragma once
 
+#include "platform/gdi/PixelAllocator.h"
 #include "platform/gdi/Types.h"
 
 #include <cstdint>
@@ -91,7 +92,7 @@ private:
     int FStride = 0;
     TPixelFormat FFormat = TPixelFormat::pf32bit;
     std::vector<COLORREF> FPalette;
-    std::vector<uint32_t> FPixels; // whole rows; words so that 32-bit rows are real uint32_t arrays
+    std::vector<uint32_t, TPixelAllocator<uint32_t>> FPixels; // whole rows, as words: 32-bit rows are uint32_t arrays
     std::unique_ptr<TCanvas> FCanvas;
 };
 

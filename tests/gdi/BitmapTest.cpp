@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 TEST(Bitmap, StrideRoundsRowsUpToFourBytes)
 {
     struct Case {
@@ -127,4 +130,52 @@ TEST(Bitmap, CopiesAreIndependentAndCanvasFollowsTheBitmap)
     a = b;
     EXPECT_EQ(a.GetPixel(0, 0), clBlue);
     EXPECT_EQ(a.Canvas().Target(), &a);
+}
+
+// Pixel buffers from 1 MiB on live in mappings of their own (PixelAllocator.h): around that
+// size and at screen size a new bitmap is all 0, resizing keeps the overlap and clears the
+// rest, and a copy holds the same pixels.
+TEST(Bitmap, LargeBuffersStartClearAndKeepTheirPixelsAcrossResizes)
+{
+    struct Case {
+        int Width, Height;
+    };
+    const Case cases[] = { { 511, 512 }, { 512, 512 }, { 1920, 1080 }, { 3840, 2160 } };
+    auto pattern = [](int x, int y) { return uint32_t(x * 2654435761u ^ y * 40503u) & 0xFFFFFF; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        TBitmap bitmap(c.Width, c.Height);
+        int nonZero = 0;
+        for (int y = 0; y < c.Height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(bitmap.ScanLine(y));
+            for (int x = 0; x < c.Width; ++x) {
+                nonZero += row[x] != 0;
+                row[x] = pattern(x, y);
+            }
+        }
+        EXPECT_EQ(nonZero, 0);
+        bitmap.SetSize(c.Width + 3, c.Height - 2);
+        const TBitmap copy(bitmap);
+        int wrong = 0;
+        for (const TBitmap* b : { static_cast<const TBitmap*>(&bitmap), &copy })
+            for (int y = 0; y < c.Height - 2; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(b->ScanLine(y));
+                for (int x = 0; x < c.Width + 3; ++x)
+                    wrong += row[x] != (x < c.Width ? pattern(x, y) : 0);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(PixelAllocator, LargeBuffersAreAlignedToHugePages)
+{
+    TPixelAllocator<uint32_t> allocator;
+    for (size_t words : { LargePixelBytes / 4, size_t(1920) * 1080, size_t(5) << 20 }) {
+        uint32_t* data = allocator.allocate(words);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % (size_t(2) << 20), 0u) << words;
+        data[0] = 1;
+        data[words - 1] = 2;
+        EXPECT_EQ(data[0] + data[words - 1], 3u);
+        allocator.deallocate(data, words);
+    }
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace fixtures;
 
@@ -246,6 +249,86 @@ TEST_F(FrameTest, KeyingClipsFramesThatReachOutsideTheStrip)
     EXPECT_FALSE(MaskBit(list, 5, 0));
     EXPECT_EQ(list.Bitmap().Width(), 8);
     EXPECT_EQ(list.Mask().Width(), 8);
+}
+
+// Keying one pixel at a time, as the rule says: a pixel inside a frame whose colour (after the
+// old colour is given back to pixels the mask had as transparent) is the key colour is marked
+// transparent and, unless the key is black, blackened. Frames are applied in order.
+struct TKeyedStrip {
+    std::vector<uint32_t> Pixels; // 0x00RRGGBB
+    std::vector<bool> Mask;
+};
+
+void KeyByRule(TKeyedStrip& strip, int width, int height, const std::vector<TRect>& frames, COLORREF old,
+    COLORREF color, bool justLoaded)
+{
+    const uint32_t key = ColorToPixel(color), restore = old != 0 && !justLoaded ? ColorToPixel(old) : 0;
+    for (const TRect& frame : frames)
+        for (int y = std::max(frame.Top, 0); y < std::min(frame.Bottom, height); ++y)
+            for (int x = std::max(frame.Left, 0); x < std::min(frame.Right, width); ++x) {
+                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                uint32_t pixel = strip.Pixels[i] | (strip.Mask[i] ? restore : 0);
+                strip.Mask[i] = (pixel & 0xFFFFFF) == key;
+                if (strip.Mask[i] && color != 0)
+                    pixel = 0;
+                strip.Pixels[i] = pixel;
+            }
+}
+
+void ExpectStrip(const TFrameList& list, const TKeyedStrip& expected, int width, int height)
+{
+    int wrongPixels = 0, wrongBits = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(list.Bitmap().ScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const size_t i = size_t(y) * size_t(width) + size_t(x);
+            wrongPixels += row[x] != expected.Pixels[i];
+            wrongBits += MaskBit(list, x, y) != expected.Mask[i];
+        }
+    }
+    EXPECT_EQ(wrongPixels, 0);
+    EXPECT_EQ(wrongBits, 0);
+}
+
+// Frames at every alignment to the mask's bytes, of widths below, at and above eight pixels,
+// some reaching out of the strip: keying as loaded, then re-keying to other colours, gives
+// what keying pixel by pixel gives.
+TEST_F(FrameTest, KeyingMatchesThePixelRuleAtEveryAlignment)
+{
+    std::mt19937 random(20261214);
+    const COLORREF colors[] = { clBlue, clRed, clBlack, clLime };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const int width = 40 + int(random() % 60), height = 3 + int(random() % 6);
+        TFrameList list(colors[random() % 4]);
+        std::vector<TRect> frames;
+        for (int f = 0; f < 6; ++f) {
+            const int left = int(random() % unsigned(width)) - 2, w = 1 + int(random() % 30);
+            const int top = int(random() % unsigned(height)) - 1, h = 1 + int(random() % unsigned(height));
+            list.AddFrame("f" + std::to_string(f), left, top, w, h);
+            frames.push_back(Bounds(left, top, w, h));
+        }
+        // Few colours, so that every key colour is common.
+        TKeyedStrip expected { std::vector<uint32_t>(size_t(width) * size_t(height)),
+            std::vector<bool>(size_t(width) * size_t(height)) };
+        TBitmap strip(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t pixel = ColorToPixel(colors[random() % 4]) | (random() % 3 == 0 ? 0x01000000u : 0);
+                reinterpret_cast<uint32_t*>(strip.ScanLine(y))[x] = pixel;
+                expected.Pixels[size_t(y) * size_t(width) + size_t(x)] = pixel;
+            }
+        list.Bitmap().Assign(strip);
+        list.KeyLoadedStrip();
+        KeyByRule(expected, width, height, frames, 0, list.TransparentColor(), true);
+        ExpectStrip(list, expected, width, height);
+        for (int rekey = 0; rekey < 3; ++rekey) {
+            const COLORREF old = list.TransparentColor(), next = colors[random() % 4];
+            list.SetTransparentColor(next);
+            KeyByRule(expected, width, height, frames, old, next, false);
+            ExpectStrip(list, expected, width, height);
+        }
+    }
 }
 
 // --- drawing ---

@@ -1,5 +1,6 @@
 #include "platform/ui/x11/X11Backend.h"
 
+#include "platform/core/StartupTrace.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/BackendEvents.h"
 #include "platform/ui/MessageBoxWindow.h"
@@ -177,8 +178,6 @@ void TX11Backend::CreateNativeWindow(HWND window, const TNativeWindowInfo& info)
     FMessenger->AcceptRange(id, FirstRegisteredMessage, LastRegisteredMessage);
     FByNative[id] = window;
     FWindows[window] = std::move(native);
-    // Made now, so that the first dead key typed into the window already composes.
-    FInputMethod->ContextFor(id);
     ApplyCursor(id);
 }
 
@@ -293,6 +292,11 @@ void TX11Backend::PushRect(HWND window, const TBitmap& backing, const TRect& rec
     if (!native || backing.PixelFormat() != TPixelFormat::pf32bit || backing.Empty())
         return;
     TX11Pixels pixels { backing.ScanLine(0), backing.Width(), backing.Height(), backing.Stride() };
+    if (!FFullPushMarked && rect.Left <= 0 && rect.Top <= 0 && rect.Right >= backing.Width()
+        && rect.Bottom >= backing.Height()) {
+        FFullPushMarked = true;
+        StartupMark("full-push");
+    }
     native->Pusher->Push(pixels, rect);
     // A flush per rectangle makes the server wake for each one and costs most of the time
     // (a seventh of the rate in the push benchmark). The loop flushes before it waits; while
@@ -332,6 +336,10 @@ void TX11Backend::ProcessPendingEvents()
         // destroy notes are not taken.
         if (event.xany.send_event && event.type != ClientMessage && event.type != ConfigureNotify)
             continue;
+        // The window's input context exists before its first key is filtered, so that a dead
+        // key typed first already composes.
+        if ((event.type == KeyPress || event.type == KeyRelease) && HandleOf(event.xkey.window))
+            FInputMethod->ContextFor(event.xkey.window);
         // Dead keys and compose sequences; the composed character comes back as its own event.
         if (XFilterEvent(&event, None))
             continue;
@@ -372,6 +380,12 @@ void TX11Backend::WaitForEvents(std::optional<uint32_t> until)
             = std::chrono::duration_cast<std::chrono::milliseconds>(*FNextGrabTry - std::chrono::steady_clock::now());
         int retry = int(std::clamp<int64_t>(left.count() + 1, 0, 1 << 30));
         timeout = timeout < 0 ? retry : std::min(timeout, retry);
+    }
+    // Nothing to do: the input method is opened now rather than on the way to the first
+    // picture. Whatever arrived meanwhile is handled at once.
+    if (!FInputMethod->Prepared()) {
+        FInputMethod->Prepare();
+        timeout = 0;
     }
     pollfd fd { FDisplay->Fd(), POLLIN, 0 };
     poll(&fd, 1, timeout);

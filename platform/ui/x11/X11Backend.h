@@ -167,6 +167,7 @@ private:
     std::chrono::steady_clock::time_point FStart;
     mutable std::chrono::steady_clock::time_point FLastFlush;
     mutable bool FUnflushed = false;
+    bool FFullPushMarked = false; // the first push of a whole window, for the startup trace
     bool FCursorVisible = true;
     HCURSOR FCursorShape = 32512; // IDC_ARROW
     mutable std::optional<TPoint> FCursorCache;

@@ -8,14 +8,22 @@
 #include <string>
 
 TX11InputMethod::TX11InputMethod(TX11Display& display)
+    : FDisplay(display)
 {
+}
+
+void TX11InputMethod::Prepare()
+{
+    if (FTried)
+        return;
+    FTried = true;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = current ? current : "C";
     if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale())
         std::setlocale(LC_CTYPE, "C");
     // "@im=none": the local input method of Xlib, never a server.
     if (XSupportsLocale() && XSetLocaleModifiers("@im=none"))
-        FMethod = XOpenIM(display.Handle(), nullptr, nullptr, nullptr);
+        FMethod = XOpenIM(FDisplay.Handle(), nullptr, nullptr, nullptr);
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
@@ -30,6 +38,7 @@ TX11InputMethod::~TX11InputMethod()
 
 XIC TX11InputMethod::ContextFor(Window window)
 {
+    Prepare();
     if (!FMethod)
         return nullptr;
     auto it = FContexts.find(window);

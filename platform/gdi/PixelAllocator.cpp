@@ -1,0 +1,39 @@
+#include "platform/gdi/PixelAllocator.h"
+
+#include <cstdint>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr size_t HugePage = size_t(2) << 20;
+
+size_t MappedBytes(size_t bytes)
+{
+    return (bytes + HugePage - 1) / HugePage * HugePage;
+}
+
+} // namespace
+
+void* AllocateLargePixels(size_t bytes)
+{
+    const size_t size = MappedBytes(bytes);
+    // One huge page more than needed, so that an aligned start lies inside; the ends are
+    // given back at once.
+    void* mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const size_t tail = start + size + HugePage - (aligned + size); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLargePixels(void* data, size_t bytes)
+{
+    munmap(data, MappedBytes(bytes));
+}
