@@ -8,9 +8,16 @@ namespace {
 
 constexpr size_t HugePage = size_t(2) << 20;
 
+constexpr size_t SmallPage = 4096;
+
+// Whole huge pages when that wastes little (the last one is filled in one fault); else whole
+// small pages, so that the tail past the last whole huge page costs only what it holds.
 size_t MappedBytes(size_t bytes)
 {
-    return (bytes + HugePage - 1) / HugePage * HugePage;
+    const size_t huge = (bytes + HugePage - 1) / HugePage * HugePage;
+    if (huge - bytes <= bytes / 8)
+        return huge;
+    return (bytes + SmallPage - 1) / SmallPage * SmallPage;
 }
 
 } // namespace
@@ -18,8 +25,8 @@ size_t MappedBytes(size_t bytes)
 void* AllocateLargePixels(size_t bytes)
 {
     const size_t size = MappedBytes(bytes);
-    // One huge page more than needed, so that an aligned start lies inside; the ends are
-    // given back at once.
+    // One huge page more than needed, so that a start on a huge page boundary lies inside;
+    // the ends are given back at once.
     void* mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();

@@ -1,9 +1,10 @@
 // TPixelAllocator: the allocator of bitmap pixel buffers. Buffers of at least LargePixelBytes
-// (a screen-sized picture, a frame strip, the scratch bitmap) get their own mapping, rounded up
-// and aligned to 2 MiB and marked for transparent huge pages, so that filling one takes a fault
-// per 2 MiB instead of one per 4 KiB (a full-HD picture is 2,025 small pages, and on virtual
-// machines each fault is costly). The price is up to 1 MiB of unused memory per such buffer.
-// Smaller buffers come from the ordinary heap. Where the system offers no huge pages the large
+// (a screen-sized picture, a frame strip, the scratch bitmap) get their own mapping, aligned to
+// 2 MiB and marked for transparent huge pages, so that filling one takes a fault per 2 MiB
+// instead of one per 4 KiB (a full-HD picture is 2,025 small pages, and on virtual machines
+// each fault is costly). The mapping is rounded up to whole huge pages only where that wastes
+// at most an eighth of the buffer; otherwise its tail is in small pages. Smaller buffers come
+// from the ordinary heap. Where the system offers no huge pages the large
 // buffers are plain anonymous mappings.
 #pragma once
 

@@ -1,7 +1,7 @@
 // TX11ImagePusher: puts rectangles of a 32-bit pixel buffer (0x00RRGGBB, as TBitmap pf32bit
 // stores them) into an X drawable.
 //
-// With MIT-SHM the rectangle's rows are copied into a small shared segment used as a ring
+// With MIT-SHM the rectangle's rows are copied into a 1 MiB shared segment used as a ring
 // and sent with XShmPutImage; otherwise XPutImage sends them straight from the caller's
 // buffer. The ring holds RingBytes whatever the drawable's size, so a full-screen window
 // costs no second screen-sized picture; a rectangle larger than the ring goes in bands of
@@ -36,7 +36,7 @@ public:
     TX11ImagePusher& operator=(const TX11ImagePusher&) = delete;
 
     // The size of the shared ring.
-    static constexpr int RingBytes = 1 << 18;
+    static constexpr int RingBytes = 1 << 20;
 
     // Sends rect (clipped to the source) of source to the same place in the target.
     void Push(const TX11Pixels& source, TRect rect);
