@@ -5,6 +5,7 @@
 #include "platform/ui/x11/X11ShmImage.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,7 @@ void TX11ImagePusher::EnsureShm()
     try {
         // Any shape of RingBytes will do: each band is described afresh over its own part.
         FShm = std::make_unique<TX11ShmImage>(FDisplay, 256, RingBytes / 1024);
+        FCompletionType = XShmGetEventBase(FDisplay.Handle()) + ShmCompletion;
     } catch (const Exception&) {
         // No shared memory with this server (remote display, or a limit): the plain path
         // works everywhere.
@@ -37,32 +39,84 @@ void TX11ImagePusher::EnsureShm()
     }
 }
 
-void TX11ImagePusher::PushBand(const TX11Pixels& source, int left, int top, int width, int rows)
+void TX11ImagePusher::PutFromRing(size_t offset, int left, int top, int width, int rows, bool completion)
 {
-    const size_t rowBytes = size_t(width) * 4;
-    const size_t bytes = rowBytes * size_t(rows);
-    if (FRingUsed + bytes > size_t(RingBytes)) {
-        // The server must have read the older bands before their bytes are overwritten.
-        XSync(FDisplay.Handle(), False);
-        FRingUsed = 0;
-    }
     XImage* image = FShm->Image();
     const XImage whole = *image;
-    uint8_t* band = reinterpret_cast<uint8_t*>(whole.data) + FRingUsed;
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(band + size_t(y) * rowBytes,
-            source.Data + size_t(top + y) * size_t(source.Stride) + size_t(left) * 4, rowBytes);
     // The request names the band by its offset in the segment and its own width and height.
-    image->data = reinterpret_cast<char*>(band);
+    image->data = whole.data + offset;
     image->width = width;
     image->height = rows;
-    image->bytes_per_line = int(rowBytes);
-    XShmPutImage(FDisplay.Handle(), FTarget, FGC, image, 0, 0, left, top, unsigned(width), unsigned(rows), False);
+    image->bytes_per_line = width * 4;
+    XShmPutImage(FDisplay.Handle(), FTarget, FGC, image, 0, 0, left, top, unsigned(width), unsigned(rows),
+        completion ? True : False);
     image->data = whole.data;
     image->width = whole.width;
     image->height = whole.height;
     image->bytes_per_line = whole.bytes_per_line;
-    FRingUsed += bytes;
+}
+
+namespace {
+
+struct TCompletionFilter {
+    int Type;
+    Drawable Target;
+};
+
+Bool IsCompletion(Display*, XEvent* event, XPointer arg)
+{
+    const auto* filter = reinterpret_cast<const TCompletionFilter*>(arg);
+    return event->type == filter->Type && reinterpret_cast<XShmCompletionEvent*>(event)->drawable == filter->Target;
+}
+
+} // namespace
+
+bool TX11ImagePusher::HalfRead(int half)
+{
+    if (FHalfEnd[half] == 0)
+        return true;
+    // Takes the completions that have come (they are the pusher's own: nobody else wants them).
+    TCompletionFilter filter { FCompletionType, FTarget };
+    XEvent event;
+    while (XCheckIfEvent(FDisplay.Handle(), &event, IsCompletion, reinterpret_cast<XPointer>(&filter)))
+        FCompleted = std::max(FCompleted, event.xany.serial);
+    return FCompleted >= FHalfEnd[half];
+}
+
+void TX11ImagePusher::NextHalf()
+{
+    Display* dpy = FDisplay.Handle();
+    if (FHalfUsed > 0) {
+        FHalfEnd[FHalf] = NextRequest(dpy);
+        PutFromRing(FLastOffset, FLastLeft, FLastTop, 1, 1, true);
+        XFlush(dpy);
+    }
+    FHalf = 1 - FHalf;
+    FHalfUsed = 0;
+    if (!HalfRead(FHalf)) {
+        // The server is behind: wait for it to have read everything so far.
+        XSync(dpy, False);
+        HalfRead(FHalf);
+    }
+    FHalfEnd[FHalf] = 0;
+}
+
+void TX11ImagePusher::PushBand(const TX11Pixels& source, int left, int top, int width, int rows)
+{
+    const size_t rowBytes = size_t(width) * 4;
+    const size_t bytes = rowBytes * size_t(rows);
+    if (FHalfUsed + bytes > size_t(HalfBytes))
+        NextHalf();
+    const size_t offset = size_t(FHalf) * HalfBytes + FHalfUsed;
+    uint8_t* band = FShm->Row(0) + offset;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(band + size_t(y) * rowBytes,
+            source.Data + size_t(top + y) * size_t(source.Stride) + size_t(left) * 4, rowBytes);
+    PutFromRing(offset, left, top, width, rows, false);
+    FLastOffset = offset;
+    FLastLeft = left;
+    FLastTop = top;
+    FHalfUsed += bytes;
 }
 
 void TX11ImagePusher::Push(const TX11Pixels& source, TRect rect)
@@ -73,7 +127,7 @@ void TX11ImagePusher::Push(const TX11Pixels& source, TRect rect)
     Display* dpy = FDisplay.Handle();
     EnsureShm();
     if (FShm) {
-        const int bandRows = std::max(1, RingBytes / (rect.Width() * 4));
+        const int bandRows = std::max(1, HalfBytes / (rect.Width() * 4));
         for (int top = rect.Top; top < rect.Bottom; top += bandRows)
             PushBand(source, rect.Left, top, rect.Width(), std::min(bandRows, rect.Bottom - top));
         return;

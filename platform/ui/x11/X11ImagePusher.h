@@ -4,10 +4,12 @@
 // With MIT-SHM the rectangle's rows are copied into a 1 MiB shared segment used as a ring
 // and sent with XShmPutImage; otherwise XPutImage sends them straight from the caller's
 // buffer. The ring holds RingBytes whatever the drawable's size, so a full-screen window
-// costs no second screen-sized picture; a rectangle larger than the ring goes in bands of
-// rows. A part of the ring is written again only after a round trip has shown that the
-// server has read every request made before (one round trip per ring's worth of pixels).
-// Requests are buffered; Flush sends them.
+// costs no second screen-sized picture; a rectangle larger than half the ring goes in bands
+// of rows. The ring is used a half at a time: when one is full, a last one-pixel put of it
+// asks the server for a completion event, and that half is written again only once the event
+// has come, which by then it usually has (else a round trip waits for the server). So there is
+// no round trip per rectangle, and normally none at all. Requests are buffered; Flush sends
+// them.
 #pragma once
 
 #include "platform/gdi/Types.h"
@@ -43,14 +45,32 @@ public:
     bool UsesShm() const { return FShm != nullptr; }
 
 private:
+    static constexpr int HalfBytes = RingBytes / 2;
+
     void EnsureShm();
-    // rows rows of width pixels starting at (left, top) of source, which fit in the ring.
+    // rows rows of width pixels starting at (left, top) of source, which fit in half the ring.
     void PushBand(const TX11Pixels& source, int left, int top, int width, int rows);
+    // Puts width x rows pixels at offset of the segment to (left, top).
+    void PutFromRing(size_t offset, int left, int top, int width, int rows, bool completion);
+    // Ends the half in use and moves to the other one, once the server has read it.
+    void NextHalf();
+    // Whether the server has read every put from half of the ring.
+    bool HalfRead(int half);
 
     TX11Display& FDisplay;
     Drawable FTarget;
     GC FGC;
     std::unique_ptr<TX11ShmImage> FShm;
     bool FShmFailed = false;
-    size_t FRingUsed = 0; // bytes of the ring written since the last round trip
+    int FCompletionType = 0; // the event type of MIT-SHM's completion events
+    int FHalf = 0; // the half of the ring in use
+    size_t FHalfUsed = 0; // bytes of it written
+    // The last band put, which the one-pixel put that ends its half repeats.
+    size_t FLastOffset = 0;
+    int FLastLeft = 0;
+    int FLastTop = 0;
+    // Per half: the request whose completion shows that the server has read it (0: nothing
+    // outstanding); and the latest request whose completion has come.
+    unsigned long FHalfEnd[2] = { 0, 0 };
+    unsigned long FCompleted = 0;
 };
