@@ -31,7 +31,6 @@ void TX11ImagePusher::EnsureShm()
     try {
         // Any shape of RingBytes will do: each band is described afresh over its own part.
         FShm = std::make_unique<TX11ShmImage>(FDisplay, 256, RingBytes / 1024);
-        FCompletionType = XShmGetEventBase(FDisplay.Handle()) + ShmCompletion;
     } catch (const Exception&) {
         // No shared memory with this server (remote display, or a limit): the plain path
         // works everywhere.
@@ -56,31 +55,17 @@ void TX11ImagePusher::PutFromRing(size_t offset, int left, int top, int width, i
     image->bytes_per_line = whole.bytes_per_line;
 }
 
-namespace {
-
-struct TCompletionFilter {
-    int Type;
-    Drawable Target;
-};
-
-Bool IsCompletion(Display*, XEvent* event, XPointer arg)
-{
-    const auto* filter = reinterpret_cast<const TCompletionFilter*>(arg);
-    return event->type == filter->Type && reinterpret_cast<XShmCompletionEvent*>(event)->drawable == filter->Target;
-}
-
-} // namespace
-
 bool TX11ImagePusher::HalfRead(int half)
 {
     if (FHalfEnd[half] == 0)
         return true;
-    // Takes the completions that have come (they are the pusher's own: nobody else wants them).
-    TCompletionFilter filter { FCompletionType, FTarget };
-    XEvent event;
-    while (XCheckIfEvent(FDisplay.Handle(), &event, IsCompletion, reinterpret_cast<XPointer>(&filter)))
-        FCompleted = std::max(FCompleted, event.xany.serial);
-    return FCompleted >= FHalfEnd[half];
+    // Every event that comes carries the number of the last request the server has done; the
+    // completion asked for at the half's end is one of them. Whoever takes it off the queue
+    // later (the window layer's loop passes it over), its number is known once it is read.
+    Display* dpy = FDisplay.Handle();
+    if (LastKnownRequestProcessed(dpy) < FHalfEnd[half])
+        XEventsQueued(dpy, QueuedAfterReading);
+    return LastKnownRequestProcessed(dpy) >= FHalfEnd[half];
 }
 
 void TX11ImagePusher::NextHalf()
@@ -96,7 +81,6 @@ void TX11ImagePusher::NextHalf()
     if (!HalfRead(FHalf)) {
         // The server is behind: wait for it to have read everything so far.
         XSync(dpy, False);
-        HalfRead(FHalf);
     }
     FHalfEnd[FHalf] = 0;
 }

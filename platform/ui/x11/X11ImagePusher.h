@@ -62,7 +62,6 @@ private:
     GC FGC;
     std::unique_ptr<TX11ShmImage> FShm;
     bool FShmFailed = false;
-    int FCompletionType = 0; // the event type of MIT-SHM's completion events
     int FHalf = 0; // the half of the ring in use
     size_t FHalfUsed = 0; // bytes of it written
     // The last band put, which the one-pixel put that ends its half repeats.
@@ -70,7 +69,6 @@ private:
     int FLastLeft = 0;
     int FLastTop = 0;
     // Per half: the request whose completion shows that the server has read it (0: nothing
-    // outstanding); and the latest request whose completion has come.
+    // outstanding).
     unsigned long FHalfEnd[2] = { 0, 0 };
-    unsigned long FCompleted = 0;
 };
