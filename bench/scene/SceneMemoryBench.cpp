@@ -19,6 +19,7 @@
 // the reveal is over (the next covering drops leaves on points that already differ).
 #include "XvfbServer.h"
 
+#include "ProcessStats.h"
 #include "Summary.h"
 
 #include "leafsaver/scene/DropGrid.h"
@@ -63,20 +64,6 @@ std::chrono::seconds CycleLimit()
     const char* minutes = std::getenv("LEAF_SCENE_MEMORY_MINUTES");
     const int value = minutes ? std::atoi(minutes) : 0;
     return std::chrono::minutes(value > 0 ? value : 3);
-}
-
-double StatusKb(pid_t pid, const std::string& field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0) {
-            std::istringstream values(line.substr(field.size() + 1));
-            double kb = 0;
-            values >> kb;
-            return kb;
-        }
-    return 0;
 }
 
 // The colours of the screen at the scene's drop grid points, read one screen row at a time.
@@ -219,7 +206,7 @@ void SceneMemory(benchmark::State& state, int width, int height)
         const pid_t saver = server.Spawn({ LEAF_SAVER_PROGRAM, "/s" });
         const TCycle cycle = FollowOneCycle(server, saver, grid);
         const bool running = server.Poll(saver) == -1;
-        const double peakMb = StatusKb(saver, "VmHWM") / 1024.0;
+        const double peakMb = ProcessStatusKb(saver, "VmHWM") / 1024.0;
         PressKey(dpy);
         const int status = server.Wait(saver, 10000);
         XCloseDisplay(dpy);

@@ -8,6 +8,7 @@
 // corner), where the hook looks at the pointer more often.
 #include "XvfbServer.h"
 
+#include "ProcessStats.h"
 #include "Summary.h"
 
 #include <benchmark/benchmark.h>
@@ -33,40 +34,6 @@ using namespace std::chrono_literals;
 
 constexpr int Movements = 10000;
 constexpr int MovesPerKey = 5; // 2,000 key transitions
-
-// CPU time of every thread of a process so far, in nanoseconds.
-double CpuNs(pid_t pid)
-{
-    double total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-            double onCpu = 0;
-            if (in >> onCpu)
-                total += onCpu;
-        }
-        closedir(dir);
-    }
-    return total;
-}
-
-// A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
-double StatusKb(pid_t pid, const std::string& field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0) {
-            std::istringstream values(line.substr(field.size() + 1));
-            double kb = 0;
-            values >> kb;
-            return kb;
-        }
-    return 0;
-}
 
 bool StarterWindowExists(Display* dpy)
 {
@@ -121,7 +88,7 @@ void ResidentStarter(benchmark::State& state, bool paced, TArea area, const std:
 
     double starterNs = 0, serverNs = 0;
     for (auto _ : state) {
-        const double starterBefore = CpuNs(starter), serverBefore = CpuNs(server.ServerPid());
+        const double starterBefore = ProcessCpuNs(starter), serverBefore = ProcessCpuNs(server.ServerPid());
         auto next = std::chrono::steady_clock::now();
         bool down = false;
         for (int i = 1; i <= Movements; ++i) {
@@ -141,12 +108,13 @@ void ResidentStarter(benchmark::State& state, bool paced, TArea area, const std:
         XSync(dpy, False);
         // Let the starter take in what is still on its way.
         std::this_thread::sleep_for(300ms);
-        starterNs += CpuNs(starter) - starterBefore;
-        serverNs += CpuNs(server.ServerPid()) - serverBefore;
+        starterNs += ProcessCpuNs(starter) - starterBefore;
+        serverNs += ProcessCpuNs(server.ServerPid()) - serverBefore;
     }
     const double thousands = double(state.iterations()) * Movements / 1000.0;
     const double starterMs = starterNs / 1e6 / thousands, serverMs = serverNs / 1e6 / thousands;
-    const double rssMb = StatusKb(starter, "VmRSS") / 1024.0, peakMb = StatusKb(starter, "VmHWM") / 1024.0;
+    const double rssMb = ProcessStatusKb(starter, "VmRSS") / 1024.0,
+                 peakMb = ProcessStatusKb(starter, "VmHWM") / 1024.0;
     state.counters["starter_ms_per_1000_moves"] = starterMs;
     state.counters["xserver_ms_per_1000_moves"] = serverMs;
     state.counters["starter_rss_MB"] = rssMb;
