@@ -167,7 +167,7 @@ void TBitmap::Reshape(int width, int height, TPixelFormat format)
         return;
 
     const int stride = BitmapStride(width, format);
-    std::vector<uint32_t, TPixelAllocator<uint32_t>> pixels(size_t(stride) * size_t(height) / 4, 0);
+    TPixelBuffer pixels(size_t(stride) * size_t(height) / 4);
     TBitmap result;
     result.FWidth = width;
     result.FHeight = height;

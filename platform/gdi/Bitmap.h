@@ -17,7 +17,7 @@
 // above MaxBitmapBytes of pixel data, raise EOutOfResources; negative sizes count as 0.
 #pragma once
 
-#include "platform/gdi/PixelAllocator.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/Types.h"
 
 #include <cstdint>
@@ -92,7 +92,7 @@ private:
     int FStride = 0;
     TPixelFormat FFormat = TPixelFormat::pf32bit;
     std::vector<COLORREF> FPalette;
-    std::vector<uint32_t, TPixelAllocator<uint32_t>> FPixels; // whole rows, as words: 32-bit rows are uint32_t arrays
+    TPixelBuffer FPixels; // whole rows, as words: 32-bit rows are uint32_t arrays
     std::unique_ptr<TCanvas> FCanvas;
 };
 

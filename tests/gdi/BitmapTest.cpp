@@ -132,7 +132,7 @@ TEST(Bitmap, CopiesAreIndependentAndCanvasFollowsTheBitmap)
     EXPECT_EQ(a.Canvas().Target(), &a);
 }
 
-// Pixel buffers from 1 MiB on live in mappings of their own (PixelAllocator.h): around that
+// Pixel buffers from 1 MiB on live in mappings of their own (PixelBuffer.h): around that
 // size and at screen size a new bitmap is all 0, resizing keeps the overlap and clears the
 // rest, and a copy holds the same pixels.
 TEST(Bitmap, LargeBuffersStartClearAndKeepTheirPixelsAcrossResizes)
@@ -167,15 +167,14 @@ TEST(Bitmap, LargeBuffersStartClearAndKeepTheirPixelsAcrossResizes)
     }
 }
 
-TEST(PixelAllocator, LargeBuffersAreAlignedToHugePages)
+TEST(PixelBuffer, LargeBuffersAreAlignedToHugePages)
 {
-    TPixelAllocator<uint32_t> allocator;
     for (size_t words : { LargePixelBytes / 4, size_t(1920) * 1080, size_t(5) << 20 }) {
-        uint32_t* data = allocator.allocate(words);
+        TPixelBuffer buffer(words);
+        uint32_t* data = buffer.data();
         EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % (size_t(2) << 20), 0u) << words;
         data[0] = 1;
         data[words - 1] = 2;
         EXPECT_EQ(data[0] + data[words - 1], 3u);
-        allocator.deallocate(data, words);
     }
 }
