@@ -283,6 +283,7 @@ void TFrameList::Clear()
 {
     if (Count() == 0)
         return;
+    FKeyPending = false;
     FClearing = true;
     TPersistentList::Clear();
     FMask->SetWidth(0);
@@ -301,6 +302,7 @@ void TFrameList::Assign(const TPersistent& source)
     }
     if (list == this)
         return;
+    list->KeyPendingStrip();
     Clear();
     FTransparentColor = list->FTransparentColor;
     FHasStrip = list->FHasStrip;
@@ -368,6 +370,7 @@ void TFrameList::GetMaxFrameSize(int32_t& maxWidth, int32_t& maxHeight) const
 
 TCanvas& TFrameList::Canvas() const
 {
+    KeyPendingStrip();
     return FBitmap->Canvas();
 }
 
@@ -380,6 +383,7 @@ void TFrameList::RemoveFrame(const TFrame& frame)
         listed = RawItem(i) == &frame;
     if (!listed)
         return;
+    KeyPendingStrip();
     const int32_t left = frame.Left();
     const int32_t width = frame.Width();
     for (int32_t i = 0; i < Count(); ++i) {
@@ -394,6 +398,7 @@ void TFrameList::RemoveFrame(const TFrame& frame)
 void TFrameList::KeyLoadedStrip()
 {
     TStartupSpan keying("keying");
+    FKeyPending = false;
     FBitmap->WidenToPixels();
     if (!FMask->Monochrome())
         FMask->SetMonochrome(true);
@@ -405,6 +410,7 @@ void TFrameList::KeyLoadedStrip()
 
 void TFrameList::ReadData(TStream& stream)
 {
+    KeyPendingStrip();
     FHasStrip = false;
     const int16_t count = stream.ReadI16();
     // Each frame read grows the scratch bitmap to fit it. That waits until the strip is read, so
@@ -424,11 +430,12 @@ void TFrameList::ReadData(TStream& stream)
             throw EFrame("Frame.ReadData: frame larger than the strip");
     for (int32_t i = 0; i < Count(); ++i)
         Frames(i).ResizeTempBitmap();
-    KeyLoadedStrip();
+    FKeyPending = true;
 }
 
 void TFrameList::WriteData(TStream& stream)
 {
+    KeyPendingStrip();
     const COLORREF saved = FTransparentColor;
     SetTransparentColor(clBlack);
     try {

@@ -16,6 +16,11 @@
 // size and the strip as a BMP file. The reader reads the strip only when N is at least 1, and
 // builds masks and keys the strip only once the whole strip has been read. A frame wider or
 // higher than the strip is refused (EFrame) before TempBitmap grows for any frame.
+//
+// A strip just read is widened and keyed when it is first used (anything that reaches Bitmap,
+// Mask or Canvas, re-keying, removing a frame, copying or writing the list), not by the reader:
+// a program that reads its sprites at start then shows its first picture without paying for
+// strips it does not draw yet. What a user of the list sees is the same either way.
 #pragma once
 
 #include "platform/core/Exceptions.h"
@@ -141,8 +146,16 @@ public:
     // The largest Width and the largest Height, each on its own; 0 for an empty list.
     void GetMaxFrameSize(int32_t& maxWidth, int32_t& maxHeight) const;
 
-    TIOBitmap& Bitmap() const { return *FBitmap; }
-    TIOBitmap& Mask() const { return *FMask; }
+    TIOBitmap& Bitmap() const
+    {
+        KeyPendingStrip();
+        return *FBitmap;
+    }
+    TIOBitmap& Mask() const
+    {
+        KeyPendingStrip();
+        return *FMask;
+    }
     TCanvas& Canvas() const;
     bool HasStrip() const { return FHasStrip; }
     void SetHasStrip(bool value) { FHasStrip = value; }
@@ -155,15 +168,25 @@ public:
     // A plain strip has just been put into Bitmap: widen it, size the mask like it and build
     // every frame's mask and key, with the list's colour (the reader's last steps).
     void KeyLoadedStrip();
+    // Whether the strip the reader put in waits for KeyLoadedStrip (done on first use).
+    bool StripKeyPending() const { return FKeyPending; }
 
     // The stream block (see the top of this file).
     void ReadData(TStream& stream);
     void WriteData(TStream& stream);
 
 private:
+    // Keys the strip the reader left plain, once; the list's content is logically unchanged.
+    void KeyPendingStrip() const
+    {
+        if (FKeyPending)
+            const_cast<TFrameList*>(this)->KeyLoadedStrip();
+    }
+
     COLORREF FTransparentColor;
     std::unique_ptr<TIOBitmap> FBitmap;
     std::unique_ptr<TIOBitmap> FMask;
     bool FClearing = false;
     bool FHasStrip = false;
+    bool FKeyPending = false;
 };

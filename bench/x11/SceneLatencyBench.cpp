@@ -8,9 +8,10 @@
 // screen read back with XGetImage hold the known picture (the captured desktop, not a cleared
 // window). The program writes its own timestamps (LEAFSAVER_STARTUP_TRACE, see
 // platform/core/StartupTrace.h), which split the time into: exec and libraries up to main,
-// loading the stored form with its frame lists, keying the strips, capturing the desktop, the
-// first push of the whole window until the server has drawn it, and the rest (window creation,
-// map, painting the backing bitmap).
+// loading the stored form with its frame lists, keying the strips (counted only where it happens
+// before the first frame, which is then inside the form's loading; the strips are normally keyed
+// when the first leaf is drawn), capturing the desktop, the first push of the whole window until
+// the server has drawn it, and the rest (window creation, map, painting the backing bitmap).
 //
 // Wake: once the scene has run for a moment, an XTest key press; from just before the press is
 // sent to the UnmapNotify or DestroyNotify of the scene window, seen on the root's substructure
@@ -113,7 +114,9 @@ bool ScreenShowsPattern(Display* dpy, int width, int height)
     return true;
 }
 
-// The program's own timestamps: marks (absolute, ns) and spans (durations added up, ns).
+// The program's own timestamps: marks (absolute, ns) and spans (durations added up, ns). Only
+// what was written before the "full-push" mark counts: later spans (the strips keyed when the
+// first leaf is drawn) are not part of the start.
 struct TTrace {
     std::map<std::string, double> Marks;
     std::map<std::string, double> Spans;
@@ -132,7 +135,7 @@ TTrace ReadTrace(const std::string& path)
             continue;
         if (kind == "mark" && !trace.Marks.count(name))
             trace.Marks[name] = ns;
-        else if (kind == "span")
+        else if (kind == "span" && !trace.Marks.count("full-push"))
             trace.Spans[name] += ns;
     }
     return trace;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -447,6 +448,57 @@ TEST_F(FrameTest, RemovedColumnsAreWrittenBackInTheStoredFormat)
     ASSERT_NE(reread.Bitmap().StoredIndexes(), nullptr);
     EXPECT_EQ(WriteBlock(reread), block);
     EXPECT_EQ(block.size(), 2 + 2 * 90 + 4 + 1078 + 16 * 3u);
+}
+
+// A strip read from a stream is keyed on its first use, and every way to it sees the keyed strip
+// that reading used to leave: the lazy keying changes when the work is done, not what is seen.
+TEST_F(FrameTest, AStripReadIsKeyedOnFirstUseWhicheverWayItIsReached)
+{
+    auto original = MakeList(ThreeSmall, clBlue);
+    const auto block = WriteBlock(*original);
+    const TRect all = Bounds(0, 0, original->Bitmap().Width(), original->Bitmap().Height());
+    const auto keyedImage = Pixels(original->Bitmap(), all);
+    const auto keyedMask = Pixels(original->Mask(), all);
+
+    struct Case {
+        const char* Way;
+        std::function<void(TFrameList&)> Use;
+    };
+    const Case cases[] = {
+        { "Bitmap", [](TFrameList& l) { l.Bitmap(); } },
+        { "Mask", [](TFrameList& l) { l.Mask(); } },
+        { "Canvas", [](TFrameList& l) { l.Canvas(); } },
+        { "copied", [](TFrameList& l) { TFrameList copy(clBlue); copy.Assign(l); } },
+        { "written", [](TFrameList& l) { WriteBlock(l); } },
+        { "same colour set", [](TFrameList& l) { l.SetTransparentColor(clBlue); } },
+        { "plotted", [](TFrameList& l) { TBitmap target(20, 20); l.Frames(0).Plot(target.Canvas(), 0, 0, true); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Way);
+        TMemoryStream stream(block);
+        TFrameList read(clBlue);
+        read.ReadData(stream);
+        EXPECT_TRUE(read.StripKeyPending());
+        int32_t maxWidth = 0;
+        int32_t maxHeight = 0;
+        read.GetMaxFrameSize(maxWidth, maxHeight);
+        EXPECT_EQ(read.IndexOf("b"), 1);
+        EXPECT_TRUE(read.StripKeyPending()) << "frame records alone need no strip";
+        c.Use(read);
+        EXPECT_FALSE(read.StripKeyPending());
+        EXPECT_EQ(Pixels(read.Bitmap(), all), keyedImage);
+        EXPECT_EQ(Pixels(read.Mask(), all), keyedMask);
+    }
+
+    // Removing a frame before the strip was used takes the keyed columns out.
+    TMemoryStream stream(block);
+    TFrameList read(clBlue);
+    read.ReadData(stream);
+    original->Delete(0);
+    read.Delete(0);
+    const TRect rest = Bounds(0, 0, original->Bitmap().Width(), original->Bitmap().Height());
+    EXPECT_EQ(Pixels(read.Bitmap(), rest), Pixels(original->Bitmap(), rest));
+    EXPECT_EQ(Pixels(read.Mask(), rest), Pixels(original->Mask(), rest));
 }
 
 TEST_F(FrameTest, ClearEmptiesBothStripsOnlyWhenThereAreFrames)
