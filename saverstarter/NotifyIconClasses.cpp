@@ -16,8 +16,8 @@ void RegisterNotifyIconClasses()
         "TNotifyIcon", "Icon.Data", [](TNotifyIcon& n, const TFormValue& v, TLoadContext& ctx) {
             if (v.Kind != TValueKind::vaBinary)
                 throw EPropertyError(ctx.Where() + ": Invalid property value");
-            if (!v.Bytes.empty())
-                n.ReadIcon(TIcon::FromIcoBytes(v.Bytes));
+            if (!v.BinaryData().empty())
+                n.ReadIcon(TIcon::FromIcoBytes(v.BinaryData()));
         });
     RegisterProperty<TNotifyIcon>("TNotifyIcon", "Tip",
         [](TNotifyIcon& n, const TFormValue& v, TLoadContext& ctx) { n.SetTip(ValueString(v, ctx)); });

@@ -22,7 +22,7 @@ template <class Read> void RegisterData(const std::string& property, Read read)
         if (v.Kind != TValueKind::vaBinary)
             throw EPropertyError(ctx.Where() + ": Invalid property value");
         // Read in place: the value outlives the read, and a frame strip is megabytes.
-        TBytesStream stream(v.Bytes);
+        TBytesStream stream(v.BinaryData());
         read(sprite, stream);
     });
 }

@@ -10,10 +10,9 @@ void ReadComponentRes(std::string_view formClassName, TComponent* instance, cons
     const auto bytes = FindFormResource(formClassName);
     if (bytes.empty())
         throw EResNotFound("Stored form " + std::string(formClassName) + " not found");
-    TBytesStream stream(bytes);
-    TFormObject stored = ReadStoredForm(stream);
-    // The reader copied what it needs: the stored form's pages (megabytes for the scene's
-    // sprite strips) need not stay resident.
-    ReleaseResourcePages(bytes);
+    // The sprite strips are read straight out of the compiled-in bytes, with no copy between;
+    // once the form is loaded those pages (megabytes) need not stay resident.
+    const TFormObject stored = ReadStoredFormInPlace(bytes);
     LoadStoredForm(instance, stored, fields);
+    ReleaseResourcePages(bytes);
 }

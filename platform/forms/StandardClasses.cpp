@@ -46,7 +46,7 @@ void Enum(
 // Picture data: the graphic's class name (a length-prefixed string), then its data; for a
 // bitmap a 32-bit size and the BMP file (files without the size are taken too), for an icon
 // the icon file.
-void ReadPictureData(TPicture& picture, const std::vector<uint8_t>& bytes, TLoadContext& ctx)
+void ReadPictureData(TPicture& picture, std::span<const uint8_t> bytes, TLoadContext& ctx)
 {
     if (bytes.empty() || size_t(bytes[0]) + 1 > bytes.size())
         throw EPropertyError(ctx.Where() + ": Invalid property value");
@@ -203,7 +203,7 @@ void RegisterAll()
     RegisterProperty<TImage>("TImage", "Picture.Data", [](TImage& i, const TFormValue& v, TLoadContext& ctx) {
         if (v.Kind != TValueKind::vaBinary)
             throw EPropertyError(ctx.Where() + ": Invalid property value");
-        ReadPictureData(i.Picture(), v.Bytes, ctx);
+        ReadPictureData(i.Picture(), v.BinaryData(), ctx);
     });
     Bool<TImage>("TImage", "Stretch", [](TImage& i, bool v) { i.Stretch = v; });
     Bool<TImage>("TImage", "Center", [](TImage& i, bool v) { i.Center = v; });
@@ -246,7 +246,7 @@ void RegisterAll()
             throw EPropertyError(ctx.Where() + ": Invalid property value");
         TPicture p;
         std::vector<uint8_t> bytes { 7, 'T', 'B', 'i', 't', 'm', 'a', 'p' };
-        bytes.insert(bytes.end(), v.Bytes.begin(), v.Bytes.end());
+        bytes.insert(bytes.end(), v.BinaryData().begin(), v.BinaryData().end());
         ReadPictureData(p, bytes, ctx);
         b.Glyph().Assign(p.Bitmap());
     });

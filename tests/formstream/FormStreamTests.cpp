@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -126,6 +127,24 @@ TEST(StoredFormRoundTrip, EveryValueKindSurvivesWriteReadWrite)
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->Find("FrameList.Data")->Value.Bytes,
         original.FindChild("spriteBladeren")->Find("FrameList.Data")->Value.Bytes);
+}
+
+// Read in place, binary values point into the bytes read instead of being copied; the tree is
+// otherwise the same and writes back to the same bytes.
+TEST(StoredFormRoundTrip, InPlaceReadingBorrowsBinariesAndGivesTheSameTree)
+{
+    const std::vector<uint8_t> stored = WriteToBytes(EveryKindForm());
+    const TFormObject copied = ReadFromBytes(stored);
+    const TFormObject borrowed = ReadStoredFormInPlace(stored);
+    EXPECT_EQ(DumpStoredForm(borrowed), DumpStoredForm(copied));
+    EXPECT_EQ(WriteToBytes(borrowed), stored);
+    const TFormValue& data = borrowed.FindChild("spriteBladeren")->Find("FrameList.Data")->Value;
+    EXPECT_TRUE(data.Bytes.empty());
+    ASSERT_FALSE(data.BinaryData().empty());
+    EXPECT_GE(data.BinaryData().data(), stored.data());
+    EXPECT_LE(data.BinaryData().data() + data.BinaryData().size(), stored.data() + stored.size());
+    const std::vector<uint8_t>& held = copied.FindChild("spriteBladeren")->Find("FrameList.Data")->Value.Bytes;
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), data.BinaryData().begin(), data.BinaryData().end()));
 }
 
 TEST(StoredFormRoundTrip, ExtendedIsTheTenByteX87Layout)

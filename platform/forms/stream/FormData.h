@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,7 +50,8 @@ struct TFormValue {
     bool Bool = false; // vaFalse, vaTrue
     long double Real = 0; // vaExtended
     std::string Text; // vaString, vaLString, vaIdent
-    std::vector<uint8_t> Bytes; // vaBinary
+    std::vector<uint8_t> Bytes; // vaBinary, held
+    std::span<const uint8_t> Borrowed; // vaBinary, in bytes the reader was given (ReadStoredFormInPlace)
     std::vector<std::string> Set; // vaSet
     std::vector<TFormValue> List; // vaList
     std::vector<std::vector<TFormProperty>> Items; // vaCollection
@@ -61,6 +63,9 @@ struct TFormValue {
     static TFormValue Ident(std::string value);
     static TFormValue Binary(std::vector<uint8_t> value);
     static TFormValue SetOf(std::vector<std::string> value);
+
+    // A binary value's bytes, held or borrowed.
+    std::span<const uint8_t> BinaryData() const { return Borrowed.empty() ? std::span<const uint8_t>(Bytes) : Borrowed; }
 };
 
 struct TFormProperty {
@@ -84,6 +89,10 @@ struct TFormObject {
 // ends early, EInvalidStoredForm otherwise ("Invalid stream format", "Unknown value type 0xNN");
 // nesting and sizes are bounded so that no input can exhaust the stack or memory.
 TFormObject ReadStoredForm(TStream& stream);
+// The same from bytes in memory, except that binary values are not copied: they borrow from
+// bytes (BinaryData), which must outlive the tree. For compiled-in forms, whose sprite strips
+// are megabytes.
+TFormObject ReadStoredFormInPlace(std::span<const uint8_t> bytes);
 void WriteStoredForm(TStream& stream, const TFormObject& form);
 
 // Readable text of a stored form, one property per line, binary values as size and a short

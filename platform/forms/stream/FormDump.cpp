@@ -73,7 +73,7 @@ private:
             FOut << (text.empty() ? "''" : "'");
     }
 
-    void Hex(const std::vector<uint8_t>& bytes)
+    void Hex(std::span<const uint8_t> bytes)
     {
         FOut << '{' << bytes.size() << (bytes.size() == 1 ? " byte" : " bytes");
         if (!bytes.empty())
@@ -123,7 +123,7 @@ private:
             FOut << value.Text;
             break;
         case TValueKind::vaBinary:
-            Hex(value.Bytes);
+            Hex(value.BinaryData());
             break;
         case TValueKind::vaSet: {
             FOut << '[';

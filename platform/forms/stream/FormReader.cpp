@@ -18,8 +18,10 @@ static_assert(std::numeric_limits<long double>::digits == 64 && sizeof(long doub
 
 class TFormReader {
 public:
-    explicit TFormReader(TStream& stream)
+    // With inPlace, binary values borrow from inPlace, which stream reads from start to end.
+    explicit TFormReader(TStream& stream, std::span<const uint8_t> inPlace = {})
         : FStream(stream)
+        , FInPlace(inPlace)
     {
     }
 
@@ -54,6 +56,7 @@ private:
     };
 
     TStream& FStream;
+    std::span<const uint8_t> FInPlace;
     int FDepth = 0;
     size_t FNodes = 0;
 
@@ -174,8 +177,13 @@ private:
         case 0x0A: {
             const uint32_t length = FStream.ReadU32();
             Need(length);
-            value.Bytes.resize(length);
-            FStream.ReadBuffer(value.Bytes.data(), length);
+            if (!FInPlace.empty()) {
+                value.Borrowed = FInPlace.subspan(static_cast<size_t>(FStream.Position()), length);
+                FStream.Seek(length, TSeekOrigin::soCurrent);
+            } else {
+                value.Bytes.resize(length);
+                FStream.ReadBuffer(value.Bytes.data(), length);
+            }
             break;
         }
         case 0x0B:
@@ -213,4 +221,10 @@ private:
 TFormObject ReadStoredForm(TStream& stream)
 {
     return TFormReader(stream).ReadRoot();
+}
+
+TFormObject ReadStoredFormInPlace(std::span<const uint8_t> bytes)
+{
+    TBytesStream stream(bytes);
+    return TFormReader(stream, bytes).ReadRoot();
 }

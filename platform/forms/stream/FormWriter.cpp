@@ -183,8 +183,8 @@ private:
             break;
         case TValueKind::vaBinary:
             FStream.WriteU8(tag);
-            WriteLength(value.Bytes.size());
-            FStream.WriteBuffer(value.Bytes.data(), value.Bytes.size());
+            WriteLength(value.BinaryData().size());
+            FStream.WriteBuffer(value.BinaryData().data(), value.BinaryData().size());
             break;
         case TValueKind::vaSet:
             FStream.WriteU8(tag);
