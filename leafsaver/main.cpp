@@ -14,6 +14,7 @@
 #include "leafsaver/saverscene.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/forms/Application.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "platform/ui/x11/X11BackendFactory.h"
@@ -81,6 +82,8 @@ int Main(int argc, char** argv)
     }
     if (SaverMode == smHostWindow)
         EndAtOnceOnTerminate();
+    // The hidden viewer's label measures its text while the display is still being opened.
+    PrepareFontsInBackground();
     UseBackend();
     GetForegroundWindowHook = [] { return GetForegroundWindow(); };
     ParseSaverCommandLine(argc, argv);

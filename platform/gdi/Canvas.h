@@ -120,3 +120,8 @@ bool BitBlt(TCanvas* dest, int x, int y, int w, int h, TCanvas* source, int sx, 
 // Copies and stretches; a negative w or h (destination) or sw or sh (source) mirrors.
 // Nearest-neighbour sampling with the source pixel under each destination pixel's centre.
 bool StretchBlt(TCanvas* dest, int x, int y, int w, int h, TCanvas* source, int sx, int sy, int sw, int sh, DWORD rop);
+
+// Starts reading the font configuration on a thread of its own, so that the first text measured
+// or drawn need not wait for it (reading it takes several milliseconds). Optional; text works
+// the same without it.
+void PrepareFontsInBackground();

@@ -17,11 +17,22 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 namespace {
+
+std::once_flag FontConfigRead;
+
+// fontconfig reads its configuration and font lists once; whoever comes first does it and a
+// second caller waits for it.
+void ReadFontConfig()
+{
+    std::call_once(FontConfigRead, [] { FcInit(); });
+}
 
 struct TGlyph {
     int Left = 0; // from the pen position to the bitmap's left
@@ -94,6 +105,7 @@ private:
 
     std::unique_ptr<TSizedFace> Open(const TFont& font)
     {
+        ReadFontConfig();
         auto result = std::make_unique<TSizedFace>();
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FamilyFor(font.Name).c_str()));
@@ -178,6 +190,11 @@ const TGlyph& GlyphOf(TSizedFace& face, uint8_t c)
 }
 
 } // namespace
+
+void PrepareFontsInBackground()
+{
+    std::thread(ReadFontConfig).detach();
+}
 
 int TCanvas::TextWidth(const std::string& text)
 {
