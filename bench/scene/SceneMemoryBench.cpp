@@ -1,15 +1,17 @@
 // Peak resident memory of the real scene: the built leafsaver program, `leafsaver /s`, on a
-// private Xvfb of 1920 × 1080, 3840 × 2160 and 7680 × 2160, followed at real speed (the
-// program has no faster clock) through one cover → reveal cycle or until the time limit, then
-// ended with a key through XTest. The peak is VmHWM of /proc/PID/status, in MB of 2^20 bytes; a
-// screen picture is width × height × 4 bytes in the same unit, and the goal is 24 MB plus two
-// and a half pictures.
+// private Xvfb of 1920 × 1080, 3840 × 2160 and 7680 × 2160, followed through one cover →
+// reveal cycle or until the time limit, then ended with a key through XTest. The peak is VmHWM
+// of /proc/PID/status, in MB of 2^20 bytes; a screen picture is width × height × 4 bytes in the
+// same unit, and the goal is 24 MB plus two and a half pictures.
 //
 // One leaf lands every few seconds at the pace the scene settles to, so a whole cycle takes
-// about three quarters of an hour at 1920 × 1080 and hours at the larger sizes. The limit per
-// size is LEAF_SCENE_MEMORY_MINUTES (default 3); the counters say how far the scene got
-// (phase 0 covering, 1 revealing, 2 the cycle seen whole) and the summary line names an
-// incomplete cycle.
+// about half an hour at 1920 × 1080 and hours at the larger sizes. Where libfaketime is
+// installed the program's clocks therefore run LEAF_SCENE_MEMORY_SPEEDUP times as fast
+// (default 40; 1 for real speed): the scene is the same, only sooner (the timers, the pace and
+// the leaves' steps all follow the one clock), and the preloaded library's own few hundred
+// kilobytes count in the peak. The limit per size is LEAF_SCENE_MEMORY_MINUTES of real time
+// (default 12); the counters say how far the scene got (phase 0 covering, 1 revealing, 2 the
+// cycle seen whole) and the summary line names the clock's speed and an incomplete cycle.
 //
 // The phases are read off the screen. The desktop is a plain magenta the leaves never show;
 // the scene drops one leaf centred on each point of its drop grid, so covering has ended once
@@ -63,7 +65,27 @@ std::chrono::seconds CycleLimit()
 {
     const char* minutes = std::getenv("LEAF_SCENE_MEMORY_MINUTES");
     const int value = minutes ? std::atoi(minutes) : 0;
-    return std::chrono::minutes(value > 0 ? value : 3);
+    return std::chrono::minutes(value > 0 ? value : 12);
+}
+
+// The preloadable libfaketime, or empty.
+std::string FakeTimeLibrary()
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", ignored)) {
+        const auto candidate = entry.path() / "faketime" / "libfaketime.so.1";
+        if (std::filesystem::exists(candidate, ignored))
+            return candidate.string();
+    }
+    return {};
+}
+
+// How many times as fast the scene's clocks run: 1 without libfaketime.
+int ClockSpeedup(const std::string& library)
+{
+    const char* text = std::getenv("LEAF_SCENE_MEMORY_SPEEDUP");
+    const int value = text ? std::atoi(text) : 40;
+    return library.empty() || value < 1 ? 1 : value;
 }
 
 // The colours of the screen at the scene's drop grid points, read one screen row at a time.
@@ -203,7 +225,16 @@ void SceneMemory(benchmark::State& state, int width, int height)
         XSync(dpy, False);
         TGridSampler grid(dpy, width, height);
 
+        const std::string fakeTime = FakeTimeLibrary();
+        const int speedup = ClockSpeedup(fakeTime);
+        if (speedup > 1) {
+            // "+0 xN": no offset, every clock N times as fast from the program's start.
+            setenv("LD_PRELOAD", fakeTime.c_str(), 1);
+            setenv("FAKETIME", ("+0 x" + std::to_string(speedup)).c_str(), 1);
+        }
         const pid_t saver = server.Spawn({ LEAF_SAVER_PROGRAM, "/s" });
+        unsetenv("LD_PRELOAD");
+        unsetenv("FAKETIME");
         const TCycle cycle = FollowOneCycle(server, saver, grid);
         const bool running = server.Poll(saver) == -1;
         const double peakMb = ProcessStatusKb(saver, "VmHWM") / 1024.0;
@@ -230,8 +261,10 @@ void SceneMemory(benchmark::State& state, int width, int height)
         state.counters["cover_s"] = cycle.CoverSeconds;
         state.counters["cycle_s"] = cycle.CycleSeconds;
         state.counters["revealed_points"] = double(cycle.Revealed);
+        state.counters["clock_speedup"] = speedup;
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        const std::string name = "scene.memory_" + size + "_peak" + (cycle.Complete ? "" : "_cycle_incomplete");
+        const std::string name = "scene.memory_" + size + "_peak" + (cycle.Complete ? "" : "_cycle_incomplete")
+            + (speedup > 1 ? "_clock_x" + std::to_string(speedup) : "");
         ReportHeadline(name, peakMb, "MB");
     }
     std::filesystem::remove_all(winDir);

@@ -49,7 +49,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Runs = 10;
+// Starts on a virtual machine vary by tens of milliseconds from run to run (page faults are
+// costly there): 20 runs give a steadier median.
+constexpr int Runs = 20;
 constexpr int CheckBlock = 32;
 
 uint32_t Pattern(int x, int y)
