@@ -61,6 +61,7 @@ TBitmap::TBitmap(const TBitmap& other)
     , FFormat(other.FFormat)
     , FPalette(other.FPalette)
     , FPixels(other.FPixels)
+    , FPixelsHandedOut(other.FPixelsHandedOut)
 {
 }
 
@@ -83,6 +84,7 @@ void TBitmap::Assign(const TBitmap& source)
     FFormat = source.FFormat;
     FPalette = source.FPalette;
     FPixels = source.FPixels;
+    FPixelsHandedOut = source.FPixelsHandedOut;
 }
 
 void TBitmap::Clear()
@@ -179,7 +181,9 @@ void TBitmap::Reshape(int width, int height, TPixelFormat format)
     const int copyWidth = std::min(width, FWidth);
     const int copyHeight = std::min(height, FHeight);
     const bool overlap = copyWidth > 0 && copyHeight > 0;
-    if (overlap && format == FFormat) {
+    if (overlap && format == FFormat && !FPixelsHandedOut) {
+        // Nothing was ever written: the overlap is 0, as the new pixels are.
+    } else if (overlap && format == FFormat) {
         // Whole bytes of the overlap, and for 1 bit the leading bits of a last partial byte.
         const bool mono = format == TPixelFormat::pf1bit;
         const size_t bytes
@@ -227,4 +231,5 @@ void TBitmap::Reshape(int width, int height, TPixelFormat format)
     FFormat = result.FFormat;
     FPalette = std::move(result.FPalette);
     FPixels = std::move(result.FPixels);
+    FPixelsHandedOut = result.FPixelsHandedOut;
 }

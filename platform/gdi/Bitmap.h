@@ -65,7 +65,11 @@ public:
     const std::vector<COLORREF>& Palette() const { return FPalette; }
     void SetPalette(std::vector<COLORREF> palette);
 
-    uint8_t* ScanLine(int y) { return reinterpret_cast<uint8_t*>(FPixels.data()) + static_cast<size_t>(y) * FStride; }
+    uint8_t* ScanLine(int y)
+    {
+        FPixelsHandedOut = true;
+        return reinterpret_cast<uint8_t*>(FPixels.data()) + static_cast<size_t>(y) * FStride;
+    }
     const uint8_t* ScanLine(int y) const
     {
         return reinterpret_cast<const uint8_t*>(FPixels.data()) + static_cast<size_t>(y) * FStride;
@@ -93,6 +97,9 @@ private:
     TPixelFormat FFormat = TPixelFormat::pf32bit;
     std::vector<COLORREF> FPalette;
     TPixelBuffer FPixels; // whole rows, as words: 32-bit rows are uint32_t arrays
+    // Whether a writable pointer to the pixels was given out: until then they are all 0, and a
+    // resize need not read them (reading never-touched memory costs a page fault per page).
+    bool FPixelsHandedOut = false;
     std::unique_ptr<TCanvas> FCanvas;
 };
 

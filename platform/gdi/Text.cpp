@@ -60,7 +60,7 @@ public:
     TFontCache()
     {
         FT_Init_FreeType(&FLibrary);
-        FcInit();
+        ReadFontConfig();
     }
     ~TFontCache()
     {
@@ -105,7 +105,6 @@ private:
 
     std::unique_ptr<TSizedFace> Open(const TFont& font)
     {
-        ReadFontConfig();
         auto result = std::make_unique<TSizedFace>();
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FamilyFor(font.Name).c_str()));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 TEST(Bitmap, StrideRoundsRowsUpToFourBytes)
@@ -165,6 +166,37 @@ TEST(Bitmap, LargeBuffersStartClearAndKeepTheirPixelsAcrossResizes)
             }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A resize skips reading pixels nobody could have written yet; every way of writing them must
+// still count as written, so that the resize keeps what was drawn.
+TEST(Bitmap, EveryWayOfDrawingSurvivesTheNextResize)
+{
+    struct Case {
+        const char* Way;
+        std::function<void(TBitmap&)> Draw;
+    };
+    const Case cases[] = {
+        { "SetPixel", [](TBitmap& b) { b.SetPixel(3, 2, clRed); } },
+        { "ScanLine", [](TBitmap& b) { reinterpret_cast<uint32_t*>(b.ScanLine(2))[3] = ColorToPixel(clRed); } },
+        { "Canvas", [](TBitmap& b) { b.Canvas().BrushColor = clRed; b.Canvas().FillRect({ 3, 2, 4, 3 }); } },
+        { "copied", [](TBitmap& b) { TBitmap drawn(b.Width(), b.Height()); drawn.SetPixel(3, 2, clRed); b = drawn; } },
+        { "copy-constructed", [](TBitmap& b) {
+             TBitmap drawn(b.Width(), b.Height());
+             drawn.SetPixel(3, 2, clRed);
+             const TBitmap copy(drawn);
+             b.Assign(copy);
+         } },
+    };
+    for (const Case& c : cases)
+        for (const int width : { 8, 1024 }) { // a heap buffer and a mapping of its own
+            SCOPED_TRACE(std::string(c.Way) + " " + std::to_string(width));
+            TBitmap bitmap(width, 512);
+            c.Draw(bitmap);
+            bitmap.SetSize(width * 2, 600);
+            EXPECT_EQ(bitmap.GetPixel(3, 2), clRed);
+            EXPECT_EQ(bitmap.GetPixel(4, 2), clBlack);
+        }
 }
 
 TEST(PixelBuffer, LargeBuffersAreAlignedToHugePages)
