@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct SizeCase {
     int Height;
     const char* Work;
 };
+
+// A readable, stable name in test listings (the default prints the bytes, pointer included).
+void PrintTo(const SizeCase& c, std::ostream* out)
+{
+    *out << c.Width << "x" << c.Height;
+}
 
 class SaverHostSizes : public SaverHost, public testing::WithParamInterface<SizeCase> { };
 
