@@ -192,8 +192,8 @@ void TBitmap::Reshape(int width, int height, TPixelFormat format)
         for (int y = 0; y < copyHeight; ++y) {
             uint8_t* to = result.ScanLine(y);
             const uint8_t* from = ScanLine(y);
-            // The new rows read as 0 already: a blank row is not written, so a picture that grows
-            // before anything was drawn on it (a window sized to the screen) touches no pages.
+            // The new rows read as 0 already: a blank row is not written, and its new pages stay
+            // untouched.
             const bool blank = from[0] == 0 && std::memcmp(from, from + 1, bytes + (tailBits != 0) - 1) == 0;
             if (blank)
                 continue;

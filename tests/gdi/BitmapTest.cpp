@@ -179,14 +179,24 @@ TEST(Bitmap, EveryWayOfDrawingSurvivesTheNextResize)
     const Case cases[] = {
         { "SetPixel", [](TBitmap& b) { b.SetPixel(3, 2, clRed); } },
         { "ScanLine", [](TBitmap& b) { reinterpret_cast<uint32_t*>(b.ScanLine(2))[3] = ColorToPixel(clRed); } },
-        { "Canvas", [](TBitmap& b) { b.Canvas().BrushColor = clRed; b.Canvas().FillRect({ 3, 2, 4, 3 }); } },
-        { "copied", [](TBitmap& b) { TBitmap drawn(b.Width(), b.Height()); drawn.SetPixel(3, 2, clRed); b = drawn; } },
-        { "copy-constructed", [](TBitmap& b) {
-             TBitmap drawn(b.Width(), b.Height());
-             drawn.SetPixel(3, 2, clRed);
-             const TBitmap copy(drawn);
-             b.Assign(copy);
-         } },
+        { "Canvas",
+            [](TBitmap& b) {
+                b.Canvas().BrushColor = clRed;
+                b.Canvas().FillRect({ 3, 2, 4, 3 });
+            } },
+        { "copied",
+            [](TBitmap& b) {
+                TBitmap drawn(b.Width(), b.Height());
+                drawn.SetPixel(3, 2, clRed);
+                b = drawn;
+            } },
+        { "copy-constructed",
+            [](TBitmap& b) {
+                TBitmap drawn(b.Width(), b.Height());
+                drawn.SetPixel(3, 2, clRed);
+                const TBitmap copy(drawn);
+                b.Assign(copy);
+            } },
     };
     for (const Case& c : cases)
         for (const int width : { 8, 1024 }) { // a heap buffer and a mapping of its own

@@ -468,10 +468,18 @@ TEST_F(FrameTest, AStripReadIsKeyedOnFirstUseWhicheverWayItIsReached)
         { "Bitmap", [](TFrameList& l) { l.Bitmap(); } },
         { "Mask", [](TFrameList& l) { l.Mask(); } },
         { "Canvas", [](TFrameList& l) { l.Canvas(); } },
-        { "copied", [](TFrameList& l) { TFrameList copy(clBlue); copy.Assign(l); } },
+        { "copied",
+            [](TFrameList& l) {
+                TFrameList copy(clBlue);
+                copy.Assign(l);
+            } },
         { "written", [](TFrameList& l) { WriteBlock(l); } },
         { "same colour set", [](TFrameList& l) { l.SetTransparentColor(clBlue); } },
-        { "plotted", [](TFrameList& l) { TBitmap target(20, 20); l.Frames(0).Plot(target.Canvas(), 0, 0, true); } },
+        { "plotted",
+            [](TFrameList& l) {
+                TBitmap target(20, 20);
+                l.Frames(0).Plot(target.Canvas(), 0, 0, true);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Way);

@@ -65,7 +65,10 @@ struct TFormValue {
     static TFormValue SetOf(std::vector<std::string> value);
 
     // A binary value's bytes, held or borrowed.
-    std::span<const uint8_t> BinaryData() const { return Borrowed.empty() ? std::span<const uint8_t>(Bytes) : Borrowed; }
+    std::span<const uint8_t> BinaryData() const
+    {
+        return Borrowed.empty() ? std::span<const uint8_t>(Bytes) : Borrowed;
+    }
 };
 
 struct TFormProperty {
