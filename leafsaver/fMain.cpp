@@ -84,8 +84,8 @@ void TfrmMain::FormCreate(TObject*)
     LeafList->Clear();
     PosList->Clear();
     LeafPosList->Clear();
-    // Loading the stored form freed its stream and the strips' conversion copies: their pages
-    // go back before the screen-sized pictures are made.
+    // Loading the stored forms freed their parsed trees and reading buffers: those pages go
+    // back before the screen-sized pictures are made.
     ReturnFreedMemory();
     const TRect scene = SceneRect();
     FScreenWidth = scene.Width();

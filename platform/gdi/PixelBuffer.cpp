@@ -23,8 +23,6 @@ size_t MappedBytes(size_t bytes)
     return (bytes + SmallPage - 1) / SmallPage * SmallPage;
 }
 
-} // namespace
-
 void* AllocateLargePixels(size_t bytes)
 {
     const size_t size = MappedBytes(bytes);
@@ -47,6 +45,8 @@ void FreeLargePixels(void* data, size_t bytes)
 {
     munmap(data, MappedBytes(bytes));
 }
+
+} // namespace
 
 uint32_t* TPixelBuffer::Allocate(size_t words, bool zeroed)
 {

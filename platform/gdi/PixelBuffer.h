@@ -15,9 +15,6 @@
 
 constexpr size_t LargePixelBytes = size_t(1) << 20;
 
-void* AllocateLargePixels(size_t bytes);
-void FreeLargePixels(void* data, size_t bytes);
-
 class TPixelBuffer {
 public:
     TPixelBuffer() = default;
