@@ -169,6 +169,15 @@ protected:
         return changed;
     }
 
+    // Whether the scene goes on outside the rectangle after the screenshot `since`: more than 200
+    // pixels change within 8 s. A leaf is launched at least every 5 s however slowly the machine
+    // runs (the pace stretches the launch interval when the leaves fall behind), so a fixed short
+    // look could fall between two leaves.
+    bool SceneMovesOutside(const TScreenShot& since, const XRectangle& r, const char* shotName)
+    {
+        return WaitFor([&] { return ChangedOutside(since, Shot(shotName), r) > 200; }, std::chrono::seconds(8));
+    }
+
     // Starts "leafsaver /s" and waits until its scene covers the screen and holds the input.
     Window StartSaver()
     {
@@ -270,10 +279,9 @@ TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
     EXPECT_TRUE(InputHeldElsewhere());
 
     // The leaves go on behind the dialog, which stays above them.
-    std::this_thread::sleep_for(1000ms);
-    TScreenShot later = Shot("saver-password-3-dialog-later");
-    EXPECT_TRUE(DialogShows(later, PlaceOf(dialog))) << "the scene drew over the dialog";
-    EXPECT_GT(ChangedOutside(first, later, place), 200) << "the scene stood still while the dialog was up";
+    EXPECT_TRUE(SceneMovesOutside(first, place, "saver-password-3-dialog-later"))
+        << "the scene stood still while the dialog was up";
+    EXPECT_TRUE(DialogShows(Shot("saver-password-3-dialog-later"), PlaceOf(dialog))) << "the scene drew over the dialog";
 
     // Three wrong tries: the dialog goes, the scene stays, still holding the input.
     Tap(XK_Return);
@@ -294,8 +302,7 @@ TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
     EXPECT_TRUE(WaitFor([&] { return !DialogShows(Shot("saver-password-5-refused"), grown); }, 3s))
         << "the dialog's picture stays on the screen";
     TScreenShot resumed = Shot("saver-password-5-refused");
-    std::this_thread::sleep_for(800ms);
-    EXPECT_GT(ChangedOutside(resumed, Shot("saver-password-6-refused-later"), XRectangle {}), 200)
+    EXPECT_TRUE(SceneMovesOutside(resumed, XRectangle {}, "saver-password-6-refused-later"))
         << "the scene does not go on after the refusal";
 
     // The next key asks again; the right password ends the program.
