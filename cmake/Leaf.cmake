@@ -1,13 +1,16 @@
 # Helpers shared by the folders' CMakeLists.
 
 # leaf_test(NAME SOURCES... LIBS lib...) adds a GoogleTest executable whose tests ctest runs.
+# Value-parameterised tests keep gtest's own names (the case's name or its index): a value
+# printed as bytes may hold a pointer, and ctest's names and numbers would change from build
+# to build.
 function(leaf_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE LEAF_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              LEAF_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # leaf_bench(NAME SOURCES... LIBS lib...) adds a Google Benchmark executable.

@@ -156,17 +156,13 @@ TEST_F(HostedOnX11, SmallHostWindowGetsTheDriftingPreview)
     std::this_thread::sleep_for(300ms);
     auto first = Grab(child, 300, 200);
     SaveScreen("hosted-preview");
-    std::this_thread::sleep_for(250ms);
-    auto second = Grab(child, 300, 200);
-    ASSERT_EQ(first.size(), second.size());
-    size_t lit = 0, changed = 0;
-    for (size_t i = 0; i < first.size(); ++i) {
-        lit += first[i] != 0;
-        changed += first[i] != second[i];
-    }
+    ASSERT_EQ(first.size(), 300u * 200u);
+    size_t lit = 0;
+    for (uint32_t pixel : first)
+        lit += pixel != 0;
     EXPECT_GT(lit, 500u) << "leaf icons over black";
     EXPECT_LT(lit, first.size() / 2) << "the preview's black background";
-    EXPECT_GT(changed, 100u) << "the icons drift";
+    EXPECT_GT(PixelsChangedFrom(Dpy, child, first, 300, 200, 100), 100u) << "the icons drift";
     kill(pid, SIGTERM);
     EXPECT_EQ(Server->Wait(pid, 1000), 0);
 }

@@ -280,19 +280,15 @@ TEST_F(ShellOnX11, PreviewDriftsInsideTheHostAndEndsWhenTheHostDestroysIt)
         auto first = Grab(child, 300, 200);
         if (!hex)
             SaveScreen("preview-1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        auto second = Grab(child, 300, 200);
-        if (!hex)
-            SaveScreen("preview-2");
-        ASSERT_EQ(first.size(), second.size());
-        size_t lit = 0, changed = 0;
-        for (size_t i = 0; i < first.size(); ++i) {
-            lit += first[i] != 0;
-            changed += first[i] != second[i];
-        }
+        ASSERT_EQ(first.size(), 300u * 200u);
+        size_t lit = 0;
+        for (uint32_t pixel : first)
+            lit += pixel != 0;
         EXPECT_GT(lit, 500u) << "leaf icons are drawn over black";
         EXPECT_LT(lit, first.size() / 2) << "the background is black";
-        EXPECT_GT(changed, 100u) << "the icons move";
+        EXPECT_GT(PixelsChangedFrom(Dpy, child, first, 300, 200, 100), 100u) << "the icons move";
+        if (!hex)
+            SaveScreen("preview-2");
 
         XDestroyWindow(Dpy, child);
         XSync(Dpy, False);

@@ -31,6 +31,22 @@ std::vector<uint32_t> GrabPixels(Display* display, Drawable drawable, int width,
     return pixels;
 }
 
+size_t PixelsChangedFrom(Display* display, Drawable drawable, const std::vector<uint32_t>& before, int width,
+    int height, size_t atLeast, std::chrono::milliseconds timeout)
+{
+    size_t changed = 0;
+    WaitUntil(
+        [&] {
+            std::vector<uint32_t> now = GrabPixels(display, drawable, width, height);
+            changed = 0;
+            for (size_t i = 0; i < now.size() && i < before.size(); ++i)
+                changed += now[i] != before[i];
+            return changed > atLeast;
+        },
+        timeout);
+    return changed;
+}
+
 void SavePpm(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height)
 {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -16,5 +16,10 @@ typedef unsigned long Drawable;
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 // The drawable's pixels from (0, 0), row by row, as 0xRRGGBB; empty when it cannot be read.
 std::vector<uint32_t> GrabPixels(Display* display, Drawable drawable, int width, int height);
+// How many of the drawable's pixels differ from before (a GrabPixels of the same size), read
+// again every 20 ms until more than atLeast differ or the time is up: a picture that moves
+// on a timer may stand still for a moment on a loaded machine.
+size_t PixelsChangedFrom(Display* display, Drawable drawable, const std::vector<uint32_t>& before, int width,
+    int height, size_t atLeast, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 // Writes pixels from GrabPixels as a binary PPM picture.
 void SavePpm(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);
