@@ -303,7 +303,7 @@ TEST_F(ShellOnX11, PreviewOfNoWindowShowsNothing)
     auto before = Children(Root());
     EXPECT_EQ(Server->Wait(Start({ "/p", "0" }), 15000), 0);
     EXPECT_EQ(Server->Wait(Start({ "/p", "12ab" }), 15000), 0);
-    EXPECT_EQ(Children(Root()), before);
+    EXPECT_TRUE(WaitFor([&] { return Children(Root()) == before; })) << "a window was left behind";
 }
 
 TEST_F(ShellOnX11, AboutDialogOfSlashCClosesWithEscape)
@@ -354,7 +354,7 @@ TEST_F(ShellOnX11, SecondRunModeStartShowsNothing)
     XSync(Dpy, False);
     auto before = Children(Root());
     EXPECT_EQ(Server->Wait(Start({ "/s" }), 15000), 0);
-    EXPECT_EQ(Children(Root()), before);
+    EXPECT_TRUE(WaitFor([&] { return Children(Root()) == before; })) << "a window was left behind";
 }
 
 TEST_F(ShellOnX11, RunModeCoversTheScreenAndEndsOnAKey)
@@ -438,7 +438,9 @@ TEST_P(NeverCorner, RunModeAsksTheStarterBeforeShowingAnything)
     } else if (exitCode == -1) {
         exitCode = Server->Wait(pid, 1000);
     } else {
-        EXPECT_EQ(Children(Root()), before) << "no window was left behind";
+        // The server takes the program's windows away once it has seen the connection close,
+        // which may be a moment after the process has ended.
+        EXPECT_TRUE(WaitFor([&] { return Children(Root()) == before; })) << "a window was left behind";
     }
     EXPECT_EQ(exitCode, 0);
     rmdir(dir);
