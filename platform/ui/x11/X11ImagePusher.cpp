@@ -8,7 +8,49 @@
 #include <X11/extensions/XShm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Copies rows of rowBytes bytes each, stride bytes apart in source, into the ring, packed one
+// after the other. The X server reads them on the other core. Ordinary stores would leave the
+// lines modified in this core's cache, and the server would fetch them from there one by one
+// (pushes then ran at under a third of x11perf's rate). Streaming stores write them to memory
+// instead, where the server's reads find them in order. The fence makes them visible before
+// the request that names them can reach the server.
+void CopyIntoRing(uint8_t* band, const uint8_t* source, size_t stride, size_t rowBytes, int rows)
+{
+#if defined(__SSE2__)
+    auto streamWord = [](uint8_t* to, const uint8_t* from) {
+        int32_t word;
+        std::memcpy(&word, from, sizeof word);
+        _mm_stream_si32(reinterpret_cast<int*>(to), word);
+    };
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* to = band + size_t(y) * rowBytes;
+        const uint8_t* from = source + size_t(y) * stride;
+        uint8_t* const end = to + rowBytes;
+        // Pixels are 4 bytes: words up to a 16-byte boundary, 16 bytes at a time, words again.
+        for (; to < end && (reinterpret_cast<uintptr_t>(to) & 15) != 0; to += 4, from += 4)
+            streamWord(to, from);
+        for (; to + 16 <= end; to += 16, from += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        for (; to < end; to += 4, from += 4)
+            streamWord(to, from);
+    }
+    _mm_sfence();
+#else
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(band + size_t(y) * rowBytes, source + size_t(y) * stride, rowBytes);
+#endif
+}
+
+} // namespace
 
 TX11ImagePusher::TX11ImagePusher(TX11Display& display, Drawable target)
     : FDisplay(display)
@@ -93,9 +135,8 @@ void TX11ImagePusher::PushBand(const TX11Pixels& source, int left, int top, int 
         NextHalf();
     const size_t offset = size_t(FHalf) * HalfBytes + FHalfUsed;
     uint8_t* band = FShm->Row(0) + offset;
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(band + size_t(y) * rowBytes,
-            source.Data + size_t(top + y) * size_t(source.Stride) + size_t(left) * 4, rowBytes);
+    CopyIntoRing(band, source.Data + size_t(top) * size_t(source.Stride) + size_t(left) * 4, size_t(source.Stride),
+        rowBytes, rows);
     PutFromRing(offset, left, top, width, rows, false);
     FLastOffset = offset;
     FLastLeft = left;
