@@ -281,7 +281,8 @@ TEST_F(PasswordInTheRunningSaver, WrongPasswordsKeepTheSceneTheRightOneEndsIt)
     // The leaves go on behind the dialog, which stays above them.
     EXPECT_TRUE(SceneMovesOutside(first, place, "saver-password-3-dialog-later"))
         << "the scene stood still while the dialog was up";
-    EXPECT_TRUE(DialogShows(Shot("saver-password-3-dialog-later"), PlaceOf(dialog))) << "the scene drew over the dialog";
+    EXPECT_TRUE(DialogShows(Shot("saver-password-3-dialog-later"), PlaceOf(dialog)))
+        << "the scene drew over the dialog";
 
     // Three wrong tries: the dialog goes, the scene stays, still holding the input.
     Tap(XK_Return);
