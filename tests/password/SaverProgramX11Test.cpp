@@ -170,9 +170,9 @@ protected:
     }
 
     // Whether the scene goes on outside the rectangle after the screenshot `since`: more than 200
-    // pixels change within 8 s. A leaf is launched at least every 5 s however slowly the machine
-    // runs (the pace stretches the launch interval when the leaves fall behind), so a fixed short
-    // look could fall between two leaves.
+    // pixels change within 8 s. While the leaves fall behind on a slow machine, the pace
+    // stretches the launch interval from 1 s up to about 5 s, so a short look could fall
+    // between two leaves.
     bool SceneMovesOutside(const TScreenShot& since, const XRectangle& r, const char* shotName)
     {
         return WaitFor([&] { return ChangedOutside(since, Shot(shotName), r) > 200; }, std::chrono::seconds(8));
