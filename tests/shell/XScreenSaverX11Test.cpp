@@ -189,8 +189,10 @@ TEST_F(XScreenSaverHost, ActivateShowsLeavesOverTheDesktopAndDeactivateEndsThem)
     std::vector<TProcessEntry> running;
     ASSERT_TRUE(WaitFor([&] { return (running = Running()).size() == 1; })) << "the daemon did not start leafsaver";
     const pid_t saver = running[0].Pid;
-    const unsigned long host = HostWindowOf(saver);
-    ASSERT_NE(host, 0ul) << "started without the daemon's window";
+    // Read until the environment shows: in the middle of exec the new program is already
+    // named in /proc while its environment is not there yet.
+    unsigned long host = 0;
+    ASSERT_TRUE(WaitFor([&] { return (host = HostWindowOf(saver)) != 0; })) << "started without the daemon's window";
     EXPECT_TRUE(WaitFor([&] { return Children(Window(host)).size() == 1; })) << "no window inside the daemon's";
 
     std::vector<uint32_t> screen;

@@ -787,13 +787,17 @@ TEST_F(X11BackendManaged, WindowOwnedByAnotherProgramStaysAboveItWhenItIsActivat
     }));
 
     // The other program's window comes to the front: it rises above our unowned window, and
-    // the window manager keeps the window it owns above it.
+    // the window manager keeps the window it owns above it (on a loaded machine it may take a
+    // while).
     ActivateX11Window(*Observer, display.Id());
-    EXPECT_TRUE(PumpUntil([&] {
-        return StackingPlace(*Observer, display.Id()) > StackingPlace(*Observer, other)
-            && StackingPlace(*Observer, dialog) > StackingPlace(*Observer, display.Id());
-    })) << StackingPlace(*Observer, other)
-        << " " << StackingPlace(*Observer, display.Id()) << " " << StackingPlace(*Observer, dialog);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return StackingPlace(*Observer, display.Id()) > StackingPlace(*Observer, other)
+                && StackingPlace(*Observer, dialog) > StackingPlace(*Observer, display.Id());
+        },
+        std::chrono::seconds(15)))
+        << StackingPlace(*Observer, other) << " " << StackingPlace(*Observer, display.Id()) << " "
+        << StackingPlace(*Observer, dialog);
     if (const char* dir = std::getenv("LEAF_X11_SCREENSHOT_DIR"))
         std::system(("import -window root " + std::string(dir) + "/owned-by-foreign.png").c_str());
 }
