@@ -44,7 +44,7 @@ struct SizeCase {
     const char* Work;
 };
 
-// A readable, stable name in test listings (the default prints the bytes, pointer included).
+// Readable in gtest's listings and failure messages (the default prints the bytes).
 void PrintTo(const SizeCase& c, std::ostream* out)
 {
     *out << c.Width << "x" << c.Height;

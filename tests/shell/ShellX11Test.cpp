@@ -142,6 +142,13 @@ protected:
 
     // Waits up to 15 s (the program starts under the sanitizers) for the condition.
     bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, std::chrono::seconds(15)); }
+    // Whether the root's children come back to before once a program has ended. The server
+    // takes its windows away only when it has seen the connection close, which may be a moment
+    // after the process has gone.
+    bool RootChildrenBackTo(const std::vector<Window>& before)
+    {
+        return WaitFor([&] { return Children(Root()) == before; });
+    }
 
     std::vector<uint32_t> Grab(Drawable d, int width, int height) { return GrabPixels(Dpy, d, width, height); }
 
@@ -303,7 +310,7 @@ TEST_F(ShellOnX11, PreviewOfNoWindowShowsNothing)
     auto before = Children(Root());
     EXPECT_EQ(Server->Wait(Start({ "/p", "0" }), 15000), 0);
     EXPECT_EQ(Server->Wait(Start({ "/p", "12ab" }), 15000), 0);
-    EXPECT_TRUE(WaitFor([&] { return Children(Root()) == before; })) << "a window was left behind";
+    EXPECT_TRUE(RootChildrenBackTo(before)) << "a window was left behind";
 }
 
 TEST_F(ShellOnX11, AboutDialogOfSlashCClosesWithEscape)
@@ -354,7 +361,7 @@ TEST_F(ShellOnX11, SecondRunModeStartShowsNothing)
     XSync(Dpy, False);
     auto before = Children(Root());
     EXPECT_EQ(Server->Wait(Start({ "/s" }), 15000), 0);
-    EXPECT_TRUE(WaitFor([&] { return Children(Root()) == before; })) << "a window was left behind";
+    EXPECT_TRUE(RootChildrenBackTo(before)) << "a window was left behind";
 }
 
 TEST_F(ShellOnX11, RunModeCoversTheScreenAndEndsOnAKey)
@@ -438,9 +445,7 @@ TEST_P(NeverCorner, RunModeAsksTheStarterBeforeShowingAnything)
     } else if (exitCode == -1) {
         exitCode = Server->Wait(pid, 1000);
     } else {
-        // The server takes the program's windows away once it has seen the connection close,
-        // which may be a moment after the process has ended.
-        EXPECT_TRUE(WaitFor([&] { return Children(Root()) == before; })) << "a window was left behind";
+        EXPECT_TRUE(RootChildrenBackTo(before)) << "a window was left behind";
     }
     EXPECT_EQ(exitCode, 0);
     rmdir(dir);
