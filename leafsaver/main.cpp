@@ -3,11 +3,11 @@
 // and ends at once with its exit code (0; 1 for wrong host arguments), without end-of-program
 // processing.
 #include "leafsaver/fAbout.h"
-#include "leafsaver/lockguard.h"
 #include "leafsaver/savercmdline.h"
 #include "leafsaver/saverdemo.h"
 #include "leafsaver/saverhelp.h"
 #include "leafsaver/saverhost.h"
+#include "leafsaver/saverlock.h"
 #include "leafsaver/savermain.h"
 #include "leafsaver/saverpassword.h"
 #include "leafsaver/saverpreview.h"
@@ -51,27 +51,14 @@ void RunAbout()
     Application->Run();
 }
 
-// The scene; with a password in force, watched by the lock guard, which is told when the scene
-// ends after the right password. A scene that ends any other way (an error, a crash, a kill)
-// leaves the guard to keep the screen locked.
-void RunWatchedScene()
-{
-    std::unique_ptr<TLockGuard> guard = OnDisplay && SaverPasswordInForce() ? TLockGuard::Start() : nullptr;
-    RunSaverScene();
-    if (guard)
-        guard->ReportUnlocked();
-}
-
 int Main(int argc, char** argv)
 {
     if (PrintSaverInfo(argc, argv))
         return 0;
     if (argc == 3 && std::strcmp(argv[1], "--render-demo") == 0)
         return RenderSaverDemo(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], GuardSwitch) == 0) {
-        UseWindowBackend(CreateX11Backend());
-        return RunLockGuard(std::atoi(argv[2]));
-    }
+    if (argc == 2 && std::strcmp(argv[1], LockSwitch) == 0)
+        return RunScreenLock();
 
     // Wrong host arguments are reported before the display is opened; the second reading,
     // with the window layer up, also notes the window that had the foreground.
@@ -91,7 +78,12 @@ int Main(int argc, char** argv)
 
     TSaverWork work;
     work.RunAbout = RunAbout;
-    work.RunScene = RunWatchedScene;
+    work.RunScene = RunSaverScene;
+    if (OnDisplay) {
+        // The flag is read once: a change while locked changes nothing.
+        work.PasswordInForce = SaverPasswordInForce;
+        work.RunLock = RunScreenLock;
+    }
     work.RunPreview = RunPreviewWindow;
     work.ChangePassword = ChangeSaverPassword;
     work.RunHostedScene = RunHostedScene;

@@ -9,18 +9,21 @@
 
 namespace {
 
-void RunSequence(const TSaverWork& work)
+int RunSequence(const TSaverWork& work)
 {
     const std::string title = SaverTitle;
     if (FindWindow(nullptr, &title) != 0)
-        return;
+        return 0;
     Application->Title = title;
     HWND starter = FindWindow(StarterClassName, StarterWindowName);
-    if (starter != 0 && SendMessage(starter, WM_NEVERCORNERQUERY, 0, 0) != 0)
-        return;
+    if (starter != 0 && SendMessageTimeout(starter, WM_NEVERCORNERQUERY, 0, 0, NeverCornerTimeoutMs) != 0)
+        return 0;
+    if (work.RunLock && work.PasswordInForce && work.PasswordInForce())
+        return work.RunLock();
     work.RunScene();
     if (PreviousForeground != 0)
         SetForegroundWindow(PreviousForeground);
+    return 0;
 }
 
 std::string WindowIdText(HWND window)
@@ -61,8 +64,7 @@ int RunSaverMain(const TSaverWork& work)
         work.RunAbout();
         break;
     case smRun:
-        RunSequence(work);
-        break;
+        return RunSequence(work);
     case smPreview:
         if (ParentWindow != 0)
             work.RunPreview(false);

@@ -3,7 +3,9 @@
 // process at once.
 // In run mode it first refuses a second copy (a window titled "Tarnwick Autumn" exists) and
 // asks the starter (class "TfrmStartScreensaver", title "StartScreensaver") with
-// WM_NEVERCORNERQUERY whether the screensaver may show; a non-zero answer shows nothing.
+// WM_NEVERCORNERQUERY whether the screensaver may show (waiting at most NeverCornerTimeoutMs
+// for the answer); a non-zero answer shows nothing. With a password in force the screen lock
+// runs in place of the scene.
 // After the scene it gives the foreground back to PreviousForeground.
 //
 // Under a screensaver host (smHostWindow) neither check is made: the host decides when the
@@ -29,6 +31,10 @@ struct TSaverWork {
     std::function<void()> RunAbout;
     // Mode 3, after the checks: the scene as the main form, until it ends itself.
     std::function<void()> RunScene;
+    // Mode 3, after the checks, when PasswordInForce (read once, here) answers true: the screen
+    // lock instead of the scene, returning the exit code. Unset: the scene runs.
+    std::function<bool()> PasswordInForce;
+    std::function<int()> RunLock;
     // Modes 4 (false) and 5 (true).
     std::function<void(bool popup)> RunPreview;
     // Mode 6.
@@ -39,6 +45,7 @@ struct TSaverWork {
     std::function<void(const std::string&)> ReportError;
 };
 
+constexpr uint32_t NeverCornerTimeoutMs = 200;
 constexpr int HostedSceneMinWidth = 640;
 constexpr int HostedSceneMinHeight = 480;
 

@@ -135,8 +135,11 @@ std::string SystemDirectory()
 
 namespace {
 
-// The check with the module (`avoided` empty) or without it, saying why in the dialog.
-bool Verify(HWND window, std::string avoided)
+enum class TFlag { Read, InForce };
+
+// The check with the module (`avoided` empty) or without it, saying why in the dialog. The flag
+// is read first unless the caller has settled that a password is in force.
+bool Verify(HWND window, std::string avoided, TFlag flag)
 {
     // Input that reaches the scene while its dialog is up (the dialog runs a message loop of
     // its own) must not open a second dialog: the check already running decides.
@@ -144,7 +147,7 @@ bool Verify(HWND window, std::string avoided)
     if (checking)
         return false;
     std::string problem;
-    if (!PasswordInForce(problem))
+    if (flag == TFlag::Read && !PasswordInForce(problem))
         return true;
     if (!avoided.empty())
         problem = problem.empty() ? avoided : avoided + "\n" + problem;
@@ -177,12 +180,17 @@ bool Verify(HWND window, std::string avoided)
 
 bool VerifySaverPassword(HWND window)
 {
-    return Verify(window, {});
+    return Verify(window, {}, TFlag::Read);
 }
 
 bool VerifySaverPasswordWithoutModule(HWND window, const std::string& reason)
 {
-    return Verify(window, reason);
+    return Verify(window, reason, TFlag::Read);
+}
+
+bool VerifyLockPassword(HWND window)
+{
+    return Verify(window, {}, TFlag::InForce);
 }
 
 void ChangeSaverPassword()

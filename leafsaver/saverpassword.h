@@ -35,6 +35,11 @@ bool VerifySaverPassword(HWND window);
 // been brought down by the module).
 bool VerifySaverPasswordWithoutModule(HWND window, const std::string& reason);
 
+// The check of a screen lock, which read the flag once when it locked: the password is asked
+// whatever the registry says now, with the module and the fail-closed rules of
+// VerifySaverPassword.
+bool VerifyLockPassword(HWND window);
+
 // Shows the provider's password change dialog owned by ParentWindow; does nothing when
 // "MPR.DLL" or its export is missing.
 void ChangeSaverPassword();

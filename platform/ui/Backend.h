@@ -124,7 +124,8 @@ public:
     virtual HWND FindForeignWindow(const std::string& className, const std::string& title) = 0;
     virtual bool IsForeignWindow(HWND window) const = 0;
     virtual std::optional<TRect> ForeignWindowRect(HWND window) const = 0;
-    virtual LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // A send waits at most timeoutMs for the answer, then answers 0.
+    virtual LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs) = 0;
     virtual bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
     // The notification area: NIM_ADD, NIM_MODIFY or NIM_DELETE of the entry (Window, Id).

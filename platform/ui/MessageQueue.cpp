@@ -98,10 +98,15 @@ void Stamp(MSG& msg)
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return SendMessageTimeout(window, message, wParam, lParam, DefaultSendTimeoutMs);
+}
+
+LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs)
+{
     auto* rec = FindRecord(window);
     if (!rec) {
         if (window && window != DesktopHandle && HasWindowBackend() && WindowBackend().IsForeignWindow(window))
-            return WindowBackend().SendForeign(window, message, wParam, lParam);
+            return WindowBackend().SendForeign(window, message, wParam, lParam, timeoutMs);
         return 0;
     }
     WNDPROC proc = rec->Proc; // a copy: the procedure may replace itself or end the window

@@ -96,6 +96,10 @@ std::vector<HWND> GetTopLevelWindows();
 
 // Messages
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A send to another program waits at most timeoutMs for its answer (SendMessage: 5 s), then
+// answers 0; a send to a window of ours is a plain call.
+constexpr uint32_t DefaultSendTimeoutMs = 5000;
+LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs);
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // 1 for a message, 0 for WM_QUIT. A window filter of 0 takes every window.
 int GetMessage(MSG& msg, HWND window = 0, UINT filterMin = 0, UINT filterMax = 0);

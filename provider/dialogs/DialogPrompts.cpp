@@ -1,12 +1,23 @@
 #include "provider/dialogs/DialogPrompts.h"
 
 #include "platform/ui/WindowSystem.h"
+#include "provider/FailureBackoff.h"
 #include "provider/dialogs/SecretDialog.h"
 #include "provider/host/PromptHost.h"
 
+#include <string>
 #include <vector>
 
 namespace {
+
+// Failed tries of this process, over every dialog it showed.
+unsigned FailedTries = 0;
+
+std::string WaitNote(unsigned ms)
+{
+    const unsigned seconds = (ms + 999) / 1000;
+    return "Wait " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") + " before the next try.";
+}
 
 class TDialogPasswordPrompt : public TPasswordPrompt {
 public:
@@ -26,7 +37,15 @@ public:
         }
         return FDialog->ShowModal(FOwner);
     }
-    bool Wait(unsigned ms) override { return FDialog && FDialog->Wait(ms); }
+    // The wait grows with the failures of this process, and the dialog says how long it is.
+    bool Wait(unsigned ms) override
+    {
+        if (!FDialog)
+            return false;
+        const unsigned wait = BackoffDelayMs(ms, ++FailedTries);
+        FDialog->SetNote(WaitNote(wait));
+        return FDialog->Wait(wait);
+    }
 
 private:
     HWND FOwner;

@@ -29,6 +29,21 @@ constexpr int CaptionHeight = 18;
 constexpr int ContentTop = Border + CaptionHeight;
 constexpr COLORREF CaptionColor = 0x800000; // navy
 
+// The masks: a small square per character.
+constexpr int MaskSize = 5;
+constexpr int MaskPitch = 8;
+
+// Characters, not bytes: a character of any script counts once.
+int CharacterCount(const TSecretText* text)
+{
+    if (text == nullptr)
+        return 0;
+    int count = 0;
+    for (std::size_t i = 0; i < text->Size(); ++i)
+        count += (static_cast<unsigned char>(text->Data()[i]) & 0xC0) != 0x80;
+    return count;
+}
+
 void EnsureClass()
 {
     WNDCLASS existing;
@@ -370,11 +385,15 @@ void TSecretDialog::Paint(HWND window)
         int labelY = box.Top + (box.Height() - canvas.TextHeight(FFields[i].Label)) / 2;
         canvas.TextOut(left, labelY, FFields[i].Label);
         DrawSunkenField(canvas, box, clWindow);
+        // One mask per character typed (as many as fit), then the caret.
+        const int masks = std::min(CharacterCount(FFields[i].Text), (box.Width() - 12) / MaskPitch);
+        canvas.BrushColor = clBlack;
+        const int maskTop = box.Top + (box.Height() - MaskSize) / 2;
+        for (int m = 0; m < masks; ++m)
+            canvas.FillRect(Bounds(box.Left + 5 + m * MaskPitch, maskTop, MaskSize, MaskSize));
         if (static_cast<int>(i) == FFocused && !FWaiting) {
-            // A caret at the start of the box: the dialog shows neither the characters nor
-            // how many were typed.
-            canvas.BrushColor = clBlack;
-            canvas.FillRect({ box.Left + 4, box.Top + 4, box.Left + 5, box.Bottom - 4 });
+            const int caretX = box.Left + 4 + masks * MaskPitch;
+            canvas.FillRect({ caretX, box.Top + 4, caretX + 1, box.Bottom - 4 });
         }
     }
     DrawButton(canvas, FOkButton, "OK", true, FPressed == 0);

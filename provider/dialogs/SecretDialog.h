@@ -1,7 +1,8 @@
 // A modal dialog that asks for one or more passwords: a grey classic dialog with a prompt, an
 // optional note (why the last try failed), one box per password, and OK and Cancel. The boxes
-// echo nothing: a typed character goes straight into the caller's TSecretText, so no other
-// copy of the password is made. Enter is OK, Escape and the close box are Cancel, Tab and a
+// show one mask per character typed and nothing of the characters themselves: a typed
+// character goes straight into the caller's TSecretText, so no other copy of the password is
+// made. Enter is OK, Escape and the close box are Cancel, Tab and a
 // click move between the boxes, Backspace removes the last character of the focused box.
 // While the dialog is up its owner window is disabled; it is topmost so that it shows above a
 // full-screen topmost scene. One window serves several tries: it stays up (with its owner

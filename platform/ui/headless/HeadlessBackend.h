@@ -105,6 +105,11 @@ public:
 
     // What the user would see.
     TBitmap Screenshot() const;
+    // The smallest rectangle (screen coordinates, frames included) around every shown
+    // top-level window; none while nothing is shown.
+    std::optional<TRect> ShownWindowsBounds() const;
+    // The title of the topmost shown top-level window ("" while none is shown).
+    std::string TopShownWindowTitle() const;
     const std::vector<UINT>& Beeps() const { return FBeeps; }
     const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FMessageBoxes; }
     // The answer the next message box gives (IDOK, IDCANCEL, IDYES ...); by default the
@@ -164,7 +169,7 @@ public:
     HWND FindForeignWindow(const std::string& className, const std::string& title) override;
     bool IsForeignWindow(HWND window) const override { return FForeign.count(window) != 0; }
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
-    LRESULT SendForeign(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    LRESULT SendForeign(HWND, UINT, WPARAM, LPARAM, uint32_t) override { return 0; }
     bool PostForeign(HWND, UINT, WPARAM, LPARAM) override { return false; }
     bool NotifyTrayIcon(DWORD message, const TTrayIconRequest& request) override;
     bool HostScreenshot(HWND host, TBitmap& into) override;

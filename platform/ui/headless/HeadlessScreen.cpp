@@ -76,6 +76,32 @@ TBitmap THeadlessBackend::Screenshot() const
     return screen;
 }
 
+std::optional<TRect> THeadlessBackend::ShownWindowsBounds() const
+{
+    std::optional<TRect> bounds;
+    for (HWND h : FZOrder) {
+        const auto& w = FWindows.at(h);
+        if (!w.Visible || w.Info.ForeignParent)
+            continue;
+        const TRect& r = w.Info.WindowRect;
+        bounds = bounds ? TRect { std::min(bounds->Left, r.Left), std::min(bounds->Top, r.Top),
+                              std::max(bounds->Right, r.Right), std::max(bounds->Bottom, r.Bottom) }
+                        : r;
+    }
+    return bounds;
+}
+
+std::string THeadlessBackend::TopShownWindowTitle() const
+{
+    std::string title;
+    for (HWND h : FZOrder) {
+        const auto& w = FWindows.at(h);
+        if (w.Visible && !w.Info.ForeignParent)
+            title = w.Info.Title;
+    }
+    return title;
+}
+
 void THeadlessBackend::ComposeScreen(TBitmap& screen) const
 {
     screen.Assign(FDesktop); // reuses the pixel buffer when the size already matches

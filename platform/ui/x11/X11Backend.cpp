@@ -786,9 +786,10 @@ std::optional<TRect> TX11Backend::ForeignWindowRect(HWND window) const
     return Bounds(x, y, attrs.width, attrs.height);
 }
 
-LRESULT TX11Backend::SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TX11Backend::SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs)
 {
-    std::optional<int32_t> answer = FMessenger->Send(Window(window), message, uint32_t(wParam), uint32_t(lParam));
+    std::optional<int32_t> answer = FMessenger->Send(
+        Window(window), message, uint32_t(wParam), uint32_t(lParam), std::chrono::milliseconds(timeoutMs));
     return answer ? LRESULT(*answer) : 0;
 }
 

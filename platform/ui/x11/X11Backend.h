@@ -102,7 +102,7 @@ public:
     HWND FindForeignWindow(const std::string& className, const std::string& title) override;
     bool IsForeignWindow(HWND window) const override;
     std::optional<TRect> ForeignWindowRect(HWND window) const override;
-    LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT SendForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs) override;
     bool PostForeign(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     // XScreenSaver's screenshot on its window, and the server's idle timer
     // (X11ScreenSaverHost.h).
