@@ -2,7 +2,7 @@
 // registry file is a folder, the provider module is missing. Each time the scene stays up and
 // holds the keyboard and pointer, a key brings up the password dialog above it, a wrong
 // password changes nothing, keys never reach another window, and only the right password
-// ends the program (exit code 0), its lock guard with it.
+// ends the program (exit code 0), its scene child with it.
 #include "tests/password/LockScreenFixture.h"
 
 #include "provider/dialogs/DialogPrompts.h"
@@ -39,10 +39,10 @@ TEST_P(LockFailsClosed, OnlyTheRightPasswordEndsTheScene)
 {
     GetParam().Spoil(Directory);
     ASSERT_TRUE(StartSaver()) << "no scene holding the keyboard and pointer";
-    const std::vector<pid_t> guards = ChildrenOf(Saver);
-    ASSERT_EQ(guards.size(), 1u) << "no lock guard beside the scene";
+    std::vector<pid_t> scenes;
+    ASSERT_TRUE(WaitFor([&] { return (scenes = ChildrenOf(Saver)).size() == 1; })) << "no scene child in the lock";
 
-    Tap(XK_space);
+    Tap(XK_Shift_L);
     ASSERT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) != 0; })) << "no password dialog";
     EXPECT_EQ(Server->Poll(Saver), -1) << "the program ended without the password";
     EXPECT_TRUE(InputHeldElsewhere());
@@ -62,8 +62,8 @@ TEST_P(LockFailsClosed, OnlyTheRightPasswordEndsTheScene)
     Tap(XK_Return);
     EXPECT_EQ(Server->Wait(Saver, 20000), 0);
     Saver = -1;
-    // The guard has ended with the scene and was waited for: no process is left.
-    EXPECT_TRUE(WaitFor([&] { return kill(guards[0], 0) != 0 && errno == ESRCH; }, 5s)) << "the lock guard lives on";
+    // The scene has ended with the lock and was waited for: no process is left.
+    EXPECT_TRUE(WaitFor([&] { return kill(scenes[0], 0) != 0 && errno == ESRCH; }, 5s)) << "the scene lives on";
     ASSERT_TRUE(WaitFor([&] { return !InputHeldElsewhere(); }, 5s));
     FocusOther();
     Type("y");

@@ -45,7 +45,6 @@ constexpr const char* SceneTitle = "Tarnwick Autumn";
 // is not locked, and the test's own intruding window.
 constexpr unsigned long DialogFace = 0xC0C0C0;
 constexpr unsigned long DialogCaptionBar = 0x000080;
-constexpr unsigned long NoticeStrip = 0xB00000;
 constexpr unsigned long Intruder = 0xFF00FF;
 constexpr const char* EuroSign = "\xe2\x82\xac";
 constexpr const char* CyrillicZhe = "\xd0\xb6";
@@ -168,7 +167,6 @@ protected:
     }
 
     // Whether the strip saying that the screen is not locked shows across the top.
-    bool NoticeShows() { return PixelAt(2, 2) == NoticeStrip && PixelAt(W - 3, 25) == NoticeStrip; }
 
     // Whether another client holds the keyboard and the pointer: a grab of the test's own is
     // refused. A grab that succeeds is given back at once.
@@ -239,11 +237,12 @@ protected:
         return count;
     }
 
-    // A key typed for the test's own window reaches the scene, whose password dialog comes up.
+    // A key typed for the test's own window reaches the lock, whose password dialog comes up.
+    // (A key that types nothing: a typing key would be the first character of the password.)
     void KeyReachesTheLock()
     {
         FocusOther();
-        Type("q");
+        Tap(XK_Shift_L);
         EXPECT_EQ(OtherKeyPresses(), 0) << "a key got past the lock";
         EXPECT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) != 0; }, 5s)) << "the key woke nothing";
     }
@@ -282,12 +281,12 @@ protected:
             && PixelAt(r.x + r.width - 10, r.y + 10) == DialogCaptionBar;
     }
 
-    // Asks with a key press, unless the dialog is up already, and waits until it shows on the
+    // Asks with a key that types nothing (a typing key would be the first character of the password), unless the dialog is up already, and waits until it shows on the
     // screen.
     Window AskForDialog()
     {
         if (FindMapped(PasswordDialogCaption) == 0)
-            Tap(XK_space);
+            Tap(XK_Shift_L);
         Window dialog = 0;
         bool shown = WaitFor([&] { return (dialog = FindMapped(PasswordDialogCaption)) != 0 && DialogShows(dialog); });
         EXPECT_TRUE(shown) << "no password dialog above the scene";
@@ -318,57 +317,82 @@ protected:
     std::filesystem::path ErrorFile;
 };
 
-// ---- Another program holds the input when the screensaver starts, and lets go later.
+// ---- Another program holds the input when the screensaver starts: the lock waits a moment
+// for it, locks once it is free, and when it stays held says so and ends with an error code,
+// showing nothing.
 
 enum class THeld { Keyboard, Pointer, Both };
 
-class GrabHeldAtStart : public LockInputX11, public testing::WithParamInterface<THeld> { };
+class GrabHeldAtStart : public LockInputX11, public testing::WithParamInterface<THeld> {
+protected:
+    // A popup menu of another program that holds what the case says.
+    void HoldInput()
+    {
+        Holder = XOpenDisplay(Server->Name().c_str());
+        ASSERT_NE(Holder, nullptr);
+        XSetWindowAttributes attrs {};
+        attrs.override_redirect = True;
+        Window menu = XCreateWindow(Holder, DefaultRootWindow(Holder), 500, 400, 80, 60, 0, CopyFromParent,
+            InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
+        XMapWindow(Holder, menu);
+        XSync(Holder, False);
+        ASSERT_TRUE(WaitFor([&] { return Viewable(menu); }));
+        const THeld held = GetParam();
+        if (held != THeld::Pointer)
+            ASSERT_EQ(XGrabKeyboard(Holder, menu, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+        if (held != THeld::Keyboard)
+            ASSERT_EQ(XGrabPointer(Holder, menu, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                          CurrentTime),
+                GrabSuccess);
+        XSync(Holder, False);
+    }
+    void LetGo()
+    {
+        XUngrabKeyboard(Holder, CurrentTime);
+        XUngrabPointer(Holder, CurrentTime);
+        XSync(Holder, False);
+    }
+    void TearDown() override
+    {
+        if (Holder)
+            XCloseDisplay(Holder);
+        LockInputX11::TearDown();
+    }
+    Display* Holder = nullptr;
+};
 
-TEST_P(GrabHeldAtStart, LockSaysItIsNotLockedUntilItHasTheGrabs)
+TEST_P(GrabHeldAtStart, LocksOnceTheInputIsFree)
 {
     PrepareDesktop();
-    Display* holder = XOpenDisplay(Server->Name().c_str());
-    ASSERT_NE(holder, nullptr);
-    XSetWindowAttributes attrs {};
-    attrs.override_redirect = True;
-    Window menu = XCreateWindow(holder, DefaultRootWindow(holder), 500, 400, 80, 60, 0, CopyFromParent, InputOutput,
-        CopyFromParent, CWOverrideRedirect, &attrs);
-    XMapWindow(holder, menu);
-    XSync(holder, False);
-    ASSERT_TRUE(WaitFor([&] { return Viewable(menu); }));
-    THeld held = GetParam();
-    if (held != THeld::Pointer)
-        ASSERT_EQ(XGrabKeyboard(holder, menu, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
-    if (held != THeld::Keyboard)
-        ASSERT_EQ(
-            XGrabPointer(holder, menu, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
-            GrabSuccess);
-    XSync(holder, False);
-
-    ASSERT_NE(StartSaver(), 0u);
-    EXPECT_TRUE(WaitFor([&] { return NoticeShows(); })) << "the scene looks locked without the grabs";
-    Shot("lock-input-not-locked");
-    EXPECT_TRUE(WaitFor([&] { return SaverErrors().find("screen not locked") != std::string::npos; }, 5s))
-        << SaverErrors();
-    // Well past the second after which the grabs used to be given up for good.
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_TRUE(NoticeShows());
-    EXPECT_EQ(Server->Poll(Saver), -1);
-
-    XUngrabKeyboard(holder, CurrentTime);
-    XUngrabPointer(holder, CurrentTime);
-    XSync(holder, False);
-    EXPECT_TRUE(WaitFor([&] { return InputHeldElsewhere() && !NoticeShows(); }, 5s))
-        << "the scene did not take the grabs once they were free";
-    EXPECT_NE(SaverErrors().find("grabbed again"), std::string::npos) << SaverErrors();
+    HoldInput();
+    ErrorFile = Directory / "stderr.txt";
+    Saver = Server->Spawn({ "/bin/sh", "-c", "exec \"$0\" /s 2>\"$1\"", LEAF_LEAFSAVER, ErrorFile.string() });
+    std::this_thread::sleep_for(500ms);
+    LetGo();
+    EXPECT_TRUE(WaitFor([&] { return FindMapped(SceneTitle) != 0 && InputHeldElsewhere(); }))
+        << "the lock did not take the input once it was free: " << SaverErrors();
     KeyReachesTheLock();
     EndWithTheRightPassword();
-    XCloseDisplay(holder);
+}
+
+TEST_P(GrabHeldAtStart, HeldForGoodEndsWithAnErrorAndShowsNothing)
+{
+    PrepareDesktop();
+    HoldInput();
+    ErrorFile = Directory / "stderr.txt";
+    Saver = Server->Spawn({ "/bin/sh", "-c", "exec \"$0\" /s 2>\"$1\"", LEAF_LEAFSAVER, ErrorFile.string() });
+    const int code = Server->Wait(Saver, 30000);
+    Saver = -1;
+    EXPECT_NE(code, 0) << "a lock that never locked ended with 0";
+    EXPECT_NE(code, -1) << "the lock hung";
+    EXPECT_NE(SaverErrors().find("cannot lock the screen"), std::string::npos) << SaverErrors();
+    EXPECT_EQ(FindMapped(SceneTitle), 0u);
+    LetGo();
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, GrabHeldAtStart, testing::Values(THeld::Keyboard, THeld::Pointer, THeld::Both),
-    [](const testing::TestParamInfo<THeld>& info) {
-        return info.param == THeld::Keyboard ? "Keyboard" : info.param == THeld::Pointer ? "Pointer" : "Both";
+    [](const testing::TestParamInfo<THeld>& p) {
+        return p.param == THeld::Keyboard ? "Keyboard" : p.param == THeld::Pointer ? "Pointer" : "Both";
     });
 
 // ---- Another program unmaps the scene.

@@ -59,10 +59,13 @@ protected:
     // the input; then paints the root a colour of its own.
     void StartLock(const std::vector<std::string>& arguments = { "/s" })
     {
-        std::vector<std::string> argv { LEAF_LEAFSAVER };
+        // Its standard error goes to a file, shown when the lock does not end as it should.
+        ErrorFile = Directory / "lock-stderr.txt";
+        std::vector<std::string> argv { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>" + ErrorFile.string(),
+            LEAF_LEAFSAVER };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         Saver = Server->Spawn(argv);
-        ASSERT_TRUE(WaitFor([&] { return CoversTheScreen(FindMapped(SceneTitle)) && InputHeldElsewhere(); }))
+        ASSERT_TRUE(WaitFor([&] { return CoversTheScreen(TopCover()) && InputHeldElsewhere(); }))
             << "the lock does not cover the screen and hold the input";
         XSetWindowBackground(Dpy, Root(), LiveDesktopColour);
         XClearWindow(Dpy, Root());
@@ -134,6 +137,16 @@ protected:
         return found;
     }
 
+    // The topmost of the lock's covers.
+    Window TopCover()
+    {
+        Window top = 0;
+        for (Window w : ViewableChildren(Root()))
+            if (Name(w) == SceneTitle)
+                top = w;
+        return top;
+    }
+
     // The lock's password panel while it shows, else 0.
     Window ShownPanel()
     {
@@ -152,13 +165,22 @@ protected:
         ASSERT_EQ(Server->Poll(Saver), -1) << "the lock ended before the password";
         Type("autumn-1");
         Tap(XK_Return);
-        EXPECT_EQ(Server->Wait(Saver, 30000), 0) << "the right password did not end the lock with exit code 0";
+        EXPECT_EQ(Server->Wait(Saver, 30000), 0)
+            << "the right password did not end the lock with exit code 0; it said: " << Errors();
         Saver = -1;
         ASSERT_TRUE(WaitFor([&] { return !InputHeldElsewhere(); }, 10s));
         FocusOther();
         Tap(XK_y);
         EXPECT_EQ(OtherKeyPresses(), 1);
     }
+
+    std::string Errors() const
+    {
+        std::ifstream file(ErrorFile);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path ErrorFile;
 
     pid_t Scene()
     {
@@ -200,7 +222,7 @@ TEST_P(WindowByWindow, NeitherOpensTheScreenNorLetsAKeyThrough)
     HoldsFor(1s, "after the attack");
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(CoversTheScreen(FindMapped(SceneTitle)));
+    EXPECT_TRUE(CoversTheScreen(TopCover()));
     EXPECT_TRUE(InputHeldElsewhere());
     Unlock();
 }
@@ -361,7 +383,7 @@ protected:
             "--init-groups", "env", "-u", "LD_PRELOAD", "-u", "PAM_WRAPPER", "-u", "PAM_WRAPPER_SERVICE_DIR", "-u",
             "PAM_WRAPPER_RUNTIME_DIR", "HOME=" + Home, "XDG_RUNTIME_DIR=" + Runtime.string(),
             "LEAFSAVER_WINDIR=" + Runtime.string(), LEAF_LEAFSAVER, "--lock" });
-        ASSERT_TRUE(WaitFor([&] { return CoversTheScreen(FindMapped(SceneTitle)) && InputHeldElsewhere(); }))
+        ASSERT_TRUE(WaitFor([&] { return CoversTheScreen(TopCover()) && InputHeldElsewhere(); }))
             << "the lock does not cover the screen and hold the input";
         XSetWindowBackground(Dpy, Root(), LiveDesktopColour);
         XClearWindow(Dpy, Root());

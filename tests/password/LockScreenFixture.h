@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class LockScreenFixture : public SaverOnXvfbFixture {
 protected:
@@ -49,23 +50,37 @@ protected:
         FocusOther();
     }
 
-    // The mapped top-level window with the given title, 0 when there is none.
+    // The viewable window with the given title among the root's children and theirs (the
+    // lock's panel lives inside its cover), the topmost one; 0 when there is none.
     Window FindMapped(const std::string& title)
     {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
         Window found = 0;
-        if (XQueryTree(Dpy, Root(), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count; ++i) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(Dpy, children[i], &a) && a.map_state == IsViewable
-                    && Name(children[i]) == title)
-                    found = children[i];
-            }
-            if (children)
-                XFree(children);
+        for (Window top : ViewableChildren(Root())) {
+            if (Name(top) == title)
+                found = top;
+            for (Window inner : ViewableChildren(top))
+                if (Name(inner) == title)
+                    found = inner;
         }
         return found;
+    }
+
+    // The viewable children of a window, bottom to top.
+    std::vector<Window> ViewableChildren(Window w)
+    {
+        std::vector<Window> viewable;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(Dpy, w, &root, &parent, &children, &count))
+            return viewable;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(Dpy, children[i], &a) && a.map_state == IsViewable)
+                viewable.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return viewable;
     }
 
     // Whether the window lies over the whole screen.

@@ -192,10 +192,10 @@ protected:
         return up ? scene : 0;
     }
 
-    // Asks with a key press and waits until the dialog shows on the screen.
+    // Asks with a key that types nothing (a typing key would be the first character of the password) and waits until the dialog shows on the screen.
     Window AskForDialog()
     {
-        Tap(XK_space);
+        Tap(XK_Shift_L);
         Window dialog = 0;
         bool shown = WaitFor([&] {
             dialog = FindMapped(PasswordDialogCaption);
@@ -381,14 +381,14 @@ TEST_F(PasswordInTheRunningSaver, MouseBringsUpTheDialogAndItsButtonsTakeClicks)
     Saver = -1;
 }
 
-// A user who types the password at once after the key that woke the screensaver, before the
-// dialog shows, loses nothing of it; the waking key itself is not part of the password.
+// A user who types the password straight onto the screensaver, before the dialog shows, loses
+// nothing of it: the key that woke the lock is its first character.
 TEST_F(PasswordInTheRunningSaver, PasswordTypedBeforeTheDialogShowsIsTaken)
 {
     PrepareDesktop();
     ASSERT_NE(StartSaver(), 0u);
     std::this_thread::sleep_for(1000ms);
-    Tap(XK_space);
+    // The first key both wakes the lock and is the password's first character.
     Type("autumn-1");
     Tap(XK_Return);
     EXPECT_EQ(Server->Wait(Saver, 20000), 0) << "typed-ahead keys were lost";

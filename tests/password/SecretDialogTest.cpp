@@ -190,37 +190,72 @@ TEST_F(SecretDialogTest, ClickingTheBoxesAndTheButtons)
 
 // The boxes show neither the characters nor their number: the dialog looks the same before and
 // after typing.
-TEST_F(SecretDialogTest, NothingTypedIsEchoed)
+// Black runs exactly `width` pixels wide, in the row that has the most of them: the masks.
+int MaskRuns(const TBitmap& shot, int width)
+{
+    int best = 0;
+    for (int y = 0; y < shot.Height(); ++y) {
+        int runs = 0;
+        int length = 0;
+        for (int x = 0; x <= shot.Width(); ++x) {
+            const bool black = x < shot.Width() && (shot.GetPixel(x, y) & 0xFFFFFF) == 0;
+            if (black) {
+                ++length;
+                continue;
+            }
+            runs += length == width;
+            length = 0;
+        }
+        best = std::max(best, runs);
+    }
+    return best;
+}
+
+TEST_F(SecretDialogTest, TypedCharactersShowAsOneMaskEachAndNothingElse)
 {
     TSecretText password;
     TSecretDialog dialog("Screensaver Password", "Type the password to end the screensaver.", "",
         { TSecretField { "Password:", &password } });
-    TBitmap before;
-    TBitmap after;
+    TBitmap empty, secret, other, erased, wide;
     TPoint corner;
     Backend->Then([&] {
         corner = ScreenPoint(dialog.Handle(), { 6, 30 });
         Backend->Pump();
-        before = Backend->Screenshot();
+        empty = Backend->Screenshot();
         Backend->Type("secret");
         Backend->Pump();
-        after = Backend->Screenshot();
+        secret = Backend->Screenshot();
+        for (int i = 0; i < 6; ++i)
+            Backend->Key(VK_BACK);
+        Backend->Type("zq-x7Y");
+        Backend->Pump();
+        other = Backend->Screenshot();
+        Backend->Key(VK_BACK);
+        Backend->Key(VK_BACK);
+        Backend->Pump();
+        erased = Backend->Screenshot();
+        Backend->Key('E', 0x20AC); // a character of three bytes counts once
+        Backend->Pump();
+        wide = Backend->Screenshot();
         Backend->Key(VK_ESCAPE);
     });
     dialog.ShowModal(Owner);
-    ASSERT_EQ(password.Size(), 6u);
-    ASSERT_EQ(before.Width(), after.Width());
-    ASSERT_EQ(before.Height(), after.Height());
+    EXPECT_EQ(MaskRuns(empty, 5), 0);
+    EXPECT_EQ(MaskRuns(secret, 5), 6);
+    EXPECT_EQ(MaskRuns(erased, 5), 4);
+    EXPECT_EQ(MaskRuns(wide, 5), 5);
+    // Two texts of one length show the same picture.
+    ASSERT_EQ(secret.Width(), other.Width());
     int differences = 0;
-    for (int y = 0; y < before.Height(); ++y)
-        for (int x = 0; x < before.Width(); ++x)
-            differences += (before.GetPixel(x, y) & 0xFFFFFF) != (after.GetPixel(x, y) & 0xFFFFFF);
-    EXPECT_EQ(differences, 0);
+    for (int y = 0; y < secret.Height(); ++y)
+        for (int x = 0; x < secret.Width(); ++x)
+            differences += (secret.GetPixel(x, y) & 0xFFFFFF) != (other.GetPixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differences, 0) << "the box shows something of the characters";
     // The dialog is on the screen at all, in its grey face colour.
-    EXPECT_EQ(after.GetPixel(corner.X, corner.Y) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(secret.GetPixel(corner.X, corner.Y) & 0xFFFFFF, 0xC0C0C0u);
     if (const char* path = std::getenv("LEAF_PASSWORD_SCREENSHOT")) {
         TMemoryStream file;
-        WriteBmp(file, after);
+        WriteBmp(file, secret);
         file.SaveToFile(path);
     }
 }

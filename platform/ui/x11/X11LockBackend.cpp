@@ -60,7 +60,11 @@ void TX11LockBackend::Dispatch()
             BackendKey(WORD(vk), down, ch);
             return;
         }
-        if (down && ch >= 32 && FKeptKeys.size() < MaxKeptKeys)
+        if (!down || FKeptKeys.size() >= MaxKeptKeys)
+            return;
+        // Characters, Backspace among them, and Enter once something was typed: a password
+        // typed blind and confirmed is taken whole; Enter alone only wakes.
+        if (ch >= 32 || ch == 8 || (ch == 13 && !FKeptKeys.empty()))
             FKeptKeys.push_back({ vk, ch });
     };
     input.Mouse = [this](TMouseAction action, TMouseKey key, TPoint at) {
@@ -171,6 +175,12 @@ void TX11LockBackend::RaiseNativeWindow(HWND window)
 {
     THeadlessBackend::RaiseNativeWindow(window);
     FPanelDirty = true;
+}
+
+void TX11LockBackend::Beep(UINT type)
+{
+    THeadlessBackend::Beep(type);
+    FLock->Bell();
 }
 
 void TX11LockBackend::PushRect(HWND window, const TBitmap& backing, const TRect& rect)

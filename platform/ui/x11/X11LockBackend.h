@@ -5,8 +5,9 @@
 // real monotonic clock; waiting also serves descriptors the caller watches (a child process).
 //
 // Keys that type a character while no window of the layer is shown (the key that wakes the
-// lock and those right after it) are kept, up to a few dozen, and delivered once a window
-// shows, so that a password typed straight onto the screen reaches the dialog whole.
+// lock and those right after it), Backspace, and Enter after them, are kept, up to a few dozen,
+// and delivered once a window shows, so that a password typed straight onto the screen (and
+// confirmed) reaches the dialog whole.
 #pragma once
 
 #include "platform/ui/headless/HeadlessBackend.h"
@@ -46,6 +47,7 @@ public:
     void MoveNativeWindow(HWND window, const TRect& windowRect) override;
     void RaiseNativeWindow(HWND window) override;
     void PushRect(HWND window, const TBitmap& backing, const TRect& rect) override;
+    void Beep(UINT type) override;
 
 private:
     TX11LockBackend(std::unique_ptr<TX11ScreenLock> lock, TSize size);

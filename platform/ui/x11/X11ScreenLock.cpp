@@ -478,10 +478,17 @@ void TX11ScreenLock::TState::HandleCoverEvent(TCover& cover, xcb_generic_event_t
     }
     case XCB_VISIBILITY_NOTIFY: {
         auto* e = reinterpret_cast<xcb_visibility_notify_event_t*>(event);
-        if (e->window == cover.Window && cover.Upper && e->state != XCB_VISIBILITY_UNOBSCURED) {
+        if (e->window != cover.Window)
+            break;
+        TCover* partner = Partner(cover);
+        if (cover.Upper && e->state != XCB_VISIBILITY_UNOBSCURED) {
             Raise(cover.C, cover.Window);
-            if (TCover* partner = Partner(cover); partner && partner->Alive())
+            if (partner && partner->Alive())
                 PlaceCover(*partner, &cover);
+        } else if (!cover.Upper && e->state != XCB_VISIBILITY_FULLY_OBSCURED && partner && partner->Alive()) {
+            // The lower cover is seen: something raised it above the upper one, which holds the
+            // scene and the dialog. Back below.
+            PlaceCover(cover, partner);
         }
         break;
     }
@@ -707,6 +714,14 @@ void TX11ScreenLock::HidePanel()
         xcb_unmap_window(cover.C, cover.Panel);
         cover.PanelShown = false;
         xcb_flush(cover.C);
+    }
+}
+
+void TX11ScreenLock::Bell()
+{
+    if (FState->Grabber.Alive()) {
+        xcb_bell(FState->Grabber.C, 0);
+        xcb_flush(FState->Grabber.C);
     }
 }
 

@@ -72,6 +72,9 @@ public:
     void ShowPanel(const TRect& rect, const std::vector<uint32_t>& pixels, const std::string& title);
     void HidePanel();
 
+    // Rings the keyboard's bell.
+    void Bell();
+
     // What was made anew so far, for the log: covers and grab connections.
     int CoversRemade() const;
     int GrabsRetaken() const;
