@@ -131,8 +131,8 @@ LRESULT LockWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// The per-user lock file, held (flock) for as long as the lock runs. -1 with gotIt false:
-// another lock holds it.
+// The per-user lock file, held (flock) for as long as the lock runs; -1 when it cannot be had,
+// with another set when that is because another lock holds it.
 int TakeInstanceLock(bool& another)
 {
     another = false;

@@ -63,7 +63,7 @@ env LD_PRELOAD="$preload" PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$work/pam.d" \
     "$dest/usr/bin/leafsaver" /s &
 saver=$!
 wait_for scene_shown || fail "no scene with the password on"
-uses_installed_module() { xdotool key space; grep -q "$dest/usr/lib/leafsaver/PASSWORD.CPL" "/proc/$saver/maps"; }
+uses_installed_module() { xdotool key Shift_L; grep -q "$dest/usr/lib/leafsaver/PASSWORD.CPL" "/proc/$saver/maps"; }
 wait_for uses_installed_module || fail "the installed PASSWORD.CPL was not loaded"
 sleep 1
 kill -0 "$saver" || fail "the screensaver ended without the password"

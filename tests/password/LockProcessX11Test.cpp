@@ -322,6 +322,23 @@ TEST_F(LockProcessTest, GrabsHeldElsewhereForGoodEndWithAnErrorCode)
     XSync(Dpy, False);
 }
 
+// The screen changes size while locked (RandR): the covers follow, nothing of the desktop shows.
+TEST_F(LockProcessTest, CoversFollowTheScreensSize)
+{
+    StartLock();
+    ASSERT_EQ(std::system(("xrandr -d " + Server->Name() + " --fb 320x240 >/dev/null 2>&1").c_str()) == -1, false);
+    EXPECT_TRUE(WaitFor([&] {
+        XWindowAttributes a {};
+        return XGetWindowAttributes(Dpy, TopCover(), &a) && a.width == 320 && a.height == 240;
+    }, 10s)) << "the covers did not follow the smaller screen";
+    ASSERT_EQ(std::system(("xrandr -d " + Server->Name() + " --fb 640x480 >/dev/null 2>&1").c_str()) == -1, false);
+    EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(TopCover()); }, 10s)) << "the covers did not follow the screen";
+    HoldsFor(500ms, "after the screen grew");
+    if (HasFatalFailure())
+        return;
+    Unlock();
+}
+
 // Under a Wayland session an X11 program cannot lock: it refuses with a non-zero exit.
 TEST_F(LockProcessTest, UnderWaylandTheLockRefuses)
 {

@@ -264,12 +264,16 @@ bool TryGrabs(TGrabber& g)
     return haveKeyboard && havePointer;
 }
 
-// Opens the grab connection and takes both grabs, retrying until deadline.
-bool OpenGrabber(const std::string& display, TGrabber& g, std::chrono::steady_clock::time_point deadline)
+// Opens the grab connection and takes both grabs, retrying until deadline. False, with the
+// reason in error, when the connection or the grabs cannot be had.
+bool OpenGrabber(
+    const std::string& display, TGrabber& g, std::chrono::steady_clock::time_point deadline, std::string& error)
 {
     g.C = Connect(display);
-    if (!g.C)
+    if (!g.C) {
+        error = "cannot open another connection to the display";
         return false;
+    }
     xcb_screen_t* screen = NthScreen(g.C, 0);
     g.Root = screen->root;
     for (;;) {
@@ -277,6 +281,7 @@ bool OpenGrabber(const std::string& display, TGrabber& g, std::chrono::steady_cl
             break;
         if (std::chrono::steady_clock::now() >= deadline) {
             g.Drop();
+            error = "another program holds the keyboard or the mouse";
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -607,10 +612,9 @@ std::unique_ptr<TX11ScreenLock> TX11ScreenLock::Lock(
         state->Covers.push_back(upper);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(grabTimeoutMs);
-    if (!OpenGrabber(displayName, state->Grabber, deadline)) {
+    if (!OpenGrabber(displayName, state->Grabber, deadline, error)) {
         for (TCover& cover : state->Covers)
             cover.Drop();
-        error = "cannot lock the screen: another program holds the keyboard or the mouse";
         return nullptr;
     }
     for (size_t i = 0; i < state->Covers.size(); i += 2) {
@@ -640,7 +644,8 @@ void TX11ScreenLock::Dispatch(const TScreenLockInput& input)
     TState& s = *FState;
     if (!s.Grabber.Alive()) {
         s.Grabber.Drop();
-        if (OpenGrabber(s.DisplayName, s.Grabber, std::chrono::steady_clock::now() + std::chrono::seconds(1)))
+        std::string ignored;
+        if (OpenGrabber(s.DisplayName, s.Grabber, std::chrono::steady_clock::now() + std::chrono::seconds(1), ignored))
             ++s.GrabsRetaken;
     }
     if (s.Grabber.Alive()) {
