@@ -176,7 +176,7 @@ TEST_F(DialogTest, TabMovesThroughTheControlsInTabOrder)
     Screen->Then([&] {
         for (int i = 0; i < 6; ++i) {
             HWND f = GetFocus();
-            seen.push_back(reinterpret_cast<TWinControl*>(GetWindowLongPtr(f, GWLP_USERDATA)));
+            seen.push_back(FindControl(f));
             Screen->Key(VK_TAB, '\t');
             Application->ProcessMessages();
         }
