@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Files, RegistryFileTable,
             0 },
         TRegistryFileCase { "ByteOrderMark",
             [](const std::string& p) {
-                std::ofstream(p) << "\xEF\xBB\xBF[Control Panel\\desktop]\r\n\"ScreenSaveUsePassword\"=dword:00000001\r\n";
+                std::ofstream(p)
+                    << "\xEF\xBB\xBF[Control Panel\\desktop]\r\n\"ScreenSaveUsePassword\"=dword:00000001\r\n";
             },
             1 }),
     [](const ::testing::TestParamInfo<TRegistryFileCase>& c) { return std::string(c.param.Name); });

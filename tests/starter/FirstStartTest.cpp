@@ -1,7 +1,7 @@
 // The first start of an installed starter: the leafsaver beside it is recorded in system.ini
 // when no screensaver is named there, and a user's choice is left alone.
-#include "platform/sys/Profiles.h"
 #include "saverstarter/firststart.h"
+#include "platform/sys/Profiles.h"
 #include "tests/sys/TempDirectory.h"
 
 #include <gtest/gtest.h>

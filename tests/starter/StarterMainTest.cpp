@@ -89,11 +89,10 @@ TEST_P(HotkeyTest, LetterReleasedWithCtrlAndAltHeld)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, HotkeyTest,
-    ::testing::Values(
-        THotkeyCase { "CtrlAltS",
-            { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYDOWN, VkMenu, 0 }, { WM_HOOKKEYDOWN, 'S', 0 },
-                { WM_HOOKKEYUP, 'S', AltHeld | 0xC0000001 } },
-            true },
+    ::testing::Values(THotkeyCase { "CtrlAltS",
+                          { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYDOWN, VkMenu, 0 }, { WM_HOOKKEYDOWN, 'S', 0 },
+                              { WM_HOOKKEYUP, 'S', AltHeld | 0xC0000001 } },
+                          true },
         THotkeyCase { "OnlyTheLowWordOfTheKeyCounts",
             { { WM_HOOKKEYDOWN, 0x10000 | VkControl, 0 }, { WM_HOOKKEYUP, 0x70000 | 'S', AltHeld } }, true },
         THotkeyCase { "CtrlReleasedFirst",
@@ -166,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SystemIniTest,
             },
             " /s" },
         TSystemIniRow { "ByteOrderMark",
-            [](const std::string& p) { std::ofstream(p) << "\xEF\xBB\xBF[boot]\r\nSCRNSAVE.EXE=/opt/leaves/leafsaver\r\n"; },
+            [](const std::string& p) {
+                std::ofstream(p) << "\xEF\xBB\xBF[boot]\r\nSCRNSAVE.EXE=/opt/leaves/leafsaver\r\n";
+            },
             "/opt/leaves/leafsaver /s" }),
     [](const ::testing::TestParamInfo<TSystemIniRow>& row) { return std::string(row.param.Name); });
 

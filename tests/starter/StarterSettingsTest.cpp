@@ -104,7 +104,8 @@ TEST_P(CornerRowTest, StoredCorners)
 INSTANTIATE_TEST_SUITE_P(Rows, CornerRowTest,
     ::testing::Values(TCornerRow { "StartCorner=2\nNeverCorner=3\n", 2, 3 },
         TCornerRow { "StartCorner=0\nNeverCorner=0\n", 1, 4 }, TCornerRow { "StartCorner=5\nNeverCorner=7\n", 1, 4 },
-        TCornerRow { "StartCorner=0x2\nNeverCorner=x\n", 2, 4 }, TCornerRow { "StartCorner=0x\n", 1, 4 }, TCornerRow { "StartCorner=0x03\n", 3, 4 }));
+        TCornerRow { "StartCorner=0x2\nNeverCorner=x\n", 2, 4 }, TCornerRow { "StartCorner=0x\n", 1, 4 },
+        TCornerRow { "StartCorner=0x03\n", 3, 4 }));
 
 struct THotkeyRow {
     const char* Stored; // null: no key
@@ -297,8 +298,8 @@ TEST_F(SettingsTest, AByteOrderMarkedFileIsReadAndSavedInPlace)
     EXPECT_EQ(frmSettings->FHotkey, "K");
     frmSettings->radioStart[0]->SetChecked(true);
     frmSettings->SaveSettings();
-    EXPECT_EQ(Windows.Read("win.ini"),
-        bom + "[HotSaver]\r\nElapse=700\r\nStartCorner=1\r\nNeverCorner=2\r\nHotkey=K\r\n");
+    EXPECT_EQ(
+        Windows.Read("win.ini"), bom + "[HotSaver]\r\nElapse=700\r\nStartCorner=1\r\nNeverCorner=2\r\nHotkey=K\r\n");
 }
 
 TEST_F(SettingsTest, ExitEndsTheApplication)
