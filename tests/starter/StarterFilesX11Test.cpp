@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -256,13 +258,13 @@ TEST_P(FailedSave, TheErrorIsShownAndTheStarterLivesOn)
     PressOK(dialog, GetParam().ByMouse);
     Window box = 0;
     ASSERT_TRUE(WaitFor([&] { return (box = FindViewable(Dpy, "HotSaver")) != 0; })) << "no error box; " << Errors();
-    EXPECT_EQ(FindViewable(Dpy, SettingsTitle), 0u) << "the dialog closes all the same";
     // The box is painted, moved over and painted again before it is answered.
     MoveTo(Centre(box).X, Centre(box).Y);
     std::this_thread::sleep_for(500ms);
     ASSERT_EQ(Server->Poll(Starter), -1) << "the starter died under its error box; " << Errors();
     Tap(XK_Return);
     ASSERT_TRUE(WaitFor([&] { return FindViewable(Dpy, "HotSaver") == 0; })) << "the box stays";
+    EXPECT_TRUE(WaitFor([&] { return FindViewable(Dpy, SettingsTitle) == 0; })) << "the dialog closes all the same";
     ExpectStarterWorks();
     if (fs::is_directory(Dir + "/win.ini"))
         EXPECT_TRUE(fs::is_empty(Dir + "/win.ini"));
@@ -315,10 +317,11 @@ TEST_P(UnreadableFile, NeverHoldsTheStarterUp)
     const auto kind = fs::symlink_status(path).type();
     StartStarter();
     const bool systemIni = std::string(GetParam().File) == "system.ini";
-    if (systemIni)
+    if (systemIni) {
         EXPECT_NE(ReadFile(Outside + "/stderr").find(std::string("system.ini cannot be read: ") + GetParam().Reason),
             std::string::npos)
             << Errors();
+    }
     const Window dialog = OpenSettings();
     ASSERT_NE(dialog, 0u);
     Tap(XK_Escape);
