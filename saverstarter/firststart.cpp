@@ -26,7 +26,8 @@ std::string InstalledSaverFor(const std::string& starterPath)
     if (error)
         return {};
     const std::filesystem::path folder = starter.parent_path();
-    for (const std::filesystem::path& candidate : { folder / "leafsaver", folder.parent_path() / "leafsaver" / "leafsaver" })
+    for (const std::filesystem::path& candidate :
+        { folder / "leafsaver", folder.parent_path() / "leafsaver" / "leafsaver" })
         if (Executable(candidate))
             return candidate.string();
     return {};
@@ -38,9 +39,12 @@ bool RecordSaverIfUnset(const std::string& saverPath)
     // blanks could not be started from there.
     if (saverPath.empty() || saverPath.find_first_of(" \t") != std::string::npos)
         return false;
-    TIniFile ini(SystemIni);
+    TMemIniFile ini(SystemIni);
+    if (ini.ReadError())
+        throw ESystemIniUnreadable(std::string(SystemIni) + " cannot be read: " + ini.ReadError().message());
     if (ini.ValueExists(BootSection, SaverKey))
         return false;
     ini.WriteString(BootSection, SaverKey, saverPath);
+    ini.UpdateFile();
     return true;
 }

@@ -52,7 +52,12 @@ int Main(int argc, char** argv)
     if (StarterAlreadyRunning())
         return 0;
     std::error_code error;
-    RecordSaverIfUnset(InstalledSaverFor(std::filesystem::read_symlink("/proc/self/exe", error).string()));
+    try {
+        RecordSaverIfUnset(InstalledSaverFor(std::filesystem::read_symlink("/proc/self/exe", error).string()));
+    } catch (const Exception& e) {
+        // The starter runs on; without a screensaver named, a start does nothing.
+        std::fprintf(stderr, "saverstarter: %s; no screensaver is configured\n", e.what());
+    }
     StarterHook = { InstallHook, RemoveHook };
     CreateStarterForms();
     Application->Run();

@@ -44,7 +44,8 @@ TfrmSettings::TfrmSettings(TComponent* owner, TTimer* startTimer)
     RegisterHandler("butCancelClick", TNotifyEvent([this](TObject* s) { butCancelClick(s); }));
     RegisterHandler("butExitClick", TNotifyEvent([this](TObject* s) { butExitClick(s); }));
     for (int k = 1; k <= 4; ++k)
-        RegisterHandler("radio" + std::to_string(k) + "Click", TNotifyEvent([this, k](TObject* s) { RadioClick(s, k); }));
+        RegisterHandler(
+            "radio" + std::to_string(k) + "Click", TNotifyEvent([this, k](TObject* s) { RadioClick(s, k); }));
 
     RegisterZIntEditClasses();
     std::vector<TComponentField> fields { Field("panelStart", panelStart), Field("panelNever", panelNever),
@@ -61,6 +62,8 @@ void TfrmSettings::FormCreate(TObject*)
 {
     CornerRect(1, FStartRect);
     CornerRect(4, FNeverRect);
+    FStartCorner = 1;
+    FNeverCorner = 4;
     FHotkey = "S";
 }
 
@@ -123,7 +126,7 @@ char TfrmSettings::HotkeyChar() const
 
 void TfrmSettings::LoadSettings()
 {
-    TIniFile ini(SettingsFileName);
+    const TMemIniFile ini(SettingsFileName);
     const int current = int(FStartTimer->Interval());
     int elapse = ini.ReadInteger(SettingsSection, "Elapse", current);
     if (elapse < MinimumDelay || elapse > MaximumDelay)
@@ -136,12 +139,14 @@ void TfrmSettings::LoadSettings()
         start = 1;
     radioStart[start - 1]->SetChecked(true);
     CornerRect(start, FStartRect);
+    FStartCorner = start;
 
     int never = ini.ReadInteger(SettingsSection, "NeverCorner", 4);
     if (!ValidCorner(never))
         never = 4;
     radioNever[never - 1]->SetChecked(true);
     CornerRect(never, FNeverRect);
+    FNeverCorner = never;
 
     std::string hotkey = ini.ReadString(SettingsSection, "Hotkey", FHotkey);
     if (hotkey.size() > 1)
@@ -151,15 +156,12 @@ void TfrmSettings::LoadSettings()
             c = char(c - 'a' + 'A');
     if (hotkey.empty() || !std::isalpha(static_cast<unsigned char>(hotkey[0])))
         hotkey = FHotkey;
-    for (size_t i = 0; i < comboHotkey->Items.size(); ++i)
-        if (comboHotkey->Items[i] == hotkey)
-            comboHotkey->SetItemIndex(int(i));
+    SelectHotkey(hotkey);
     FHotkey = hotkey;
 }
 
 void TfrmSettings::SaveSettings()
 {
-    TIniFile ini(SettingsFileName);
     // A lone "-" left in the field does not convert: it counts as out of range.
     int delay = MinimumDelay - 1;
     try {
@@ -168,18 +170,46 @@ void TfrmSettings::SaveSettings()
     }
     if (delay < MinimumDelay || delay > MaximumDelay)
         delay = int(FStartTimer->Interval());
-    ini.WriteInteger(SettingsSection, "Elapse", delay);
-    FStartTimer->SetInterval(UINT(delay));
-
     const int start = SelectedCorner(radioStart);
-    ini.WriteInteger(SettingsSection, "StartCorner", start);
-    CornerRect(start, FStartRect);
-
     const int never = SelectedCorner(radioNever);
-    ini.WriteInteger(SettingsSection, "NeverCorner", never);
-    CornerRect(never, FNeverRect);
-
     const std::string hotkey = comboHotkey->Text();
-    ini.WriteString(SettingsSection, "Hotkey", hotkey);
+
+    // All four keys go to the file in one replacement; only when it is written do they become
+    // the live settings.
+    try {
+        TMemIniFile ini(SettingsFileName);
+        ini.WriteInteger(SettingsSection, "Elapse", delay);
+        ini.WriteInteger(SettingsSection, "StartCorner", start);
+        ini.WriteInteger(SettingsSection, "NeverCorner", never);
+        ini.WriteString(SettingsSection, "Hotkey", hotkey);
+        ini.UpdateFile();
+    } catch (const EIniFileException&) {
+        ShowLiveSettings();
+        throw;
+    }
+
+    FStartTimer->SetInterval(UINT(delay));
+    CornerRect(start, FStartRect);
+    FStartCorner = start;
+    CornerRect(never, FNeverRect);
+    FNeverCorner = never;
     FHotkey = hotkey;
+}
+
+void TfrmSettings::ShowLiveSettings()
+{
+    txtTime->SetValue(int(FStartTimer->Interval()));
+    // In the order LoadSettings selects them, so that the keep-apart rule ends the same way.
+    if (ValidCorner(FStartCorner))
+        radioStart[FStartCorner - 1]->SetChecked(true);
+    if (ValidCorner(FNeverCorner))
+        radioNever[FNeverCorner - 1]->SetChecked(true);
+    SelectHotkey(FHotkey);
+}
+
+void TfrmSettings::SelectHotkey(const std::string& hotkey)
+{
+    for (size_t i = 0; i < comboHotkey->Items.size(); ++i)
+        if (comboHotkey->Items[i] == hotkey)
+            comboHotkey->SetItemIndex(int(i));
 }

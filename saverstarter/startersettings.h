@@ -7,7 +7,11 @@
 // "NeverCorner" (1 top left, 2 top right, 3 bottom left, 4 bottom right), "Hotkey" (one
 // letter A to Z). Nothing is read before the dialog is first shown; until then the built-in
 // values hold (corners 1 and 4, hot key S, delay 300 ms). Values out of range fall back as
-// LoadSettings says, without a message. A failed write raises "Unable to write to <file>".
+// LoadSettings says, without a message; so does a file that cannot be read. The file is read
+// once per load and written once per save, all four keys in one replacement of the file, so
+// that it always holds the old settings or the new ones. A failed save raises "Unable to write
+// to win.ini: <reason>", leaves the live settings as they were and puts the dialog's controls
+// back to them.
 // The two corner groups are kept apart: choosing corner k in one group while the other shows
 // k moves the other to the diagonally opposite corner 5 - k.
 #pragma once
@@ -60,9 +64,16 @@ public:
 
     void LoadSettings();
     void SaveSettings();
+    // Sets the controls to the live settings (the delay, the two corners, the hot key).
+    void ShowLiveSettings();
 
 private:
     TTimer* FStartTimer;
+    // The live corners by number, for ShowLiveSettings.
+    int FStartCorner = 1;
+    int FNeverCorner = 4;
+
+    void SelectHotkey(const std::string& hotkey);
 };
 
 // True until the settings dialog has been shown for the first time.

@@ -87,7 +87,7 @@ void TApplication::Dispatch(const MSG& msg)
 {
     try {
         if (msg.message == WM_KEYDOWN && msg.hwnd) {
-            auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtr(msg.hwnd, GWLP_USERDATA));
+            TWinControl* control = FindControl(msg.hwnd);
             if (control && control->PreProcessKey(msg))
                 return;
         }

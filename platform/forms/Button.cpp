@@ -26,9 +26,10 @@ bool TButton::ShowsAsDefault() const
         return true;
     if (!Default)
         return false;
-    HWND focus = GetFocus();
-    auto* focused = focus ? reinterpret_cast<TWinControl*>(GetWindowLongPtr(focus, GWLP_USERDATA)) : nullptr;
-    return !dynamic_cast<TButton*>(focused) || !focused->ParentForm() || focused->ParentForm() != ParentForm();
+    // Another button of this form that has the focus shows the frame instead; any other window
+    // with the focus (an edit, another form, a message box) leaves it here.
+    const TWinControl* focused = FindControl(GetFocus());
+    return !dynamic_cast<const TButton*>(focused) || !focused->ParentForm() || focused->ParentForm() != ParentForm();
 }
 
 bool TButton::CMDialogKey(WORD key)

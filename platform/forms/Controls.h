@@ -26,7 +26,6 @@ constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -56,6 +55,9 @@ struct TCreateParams {
 };
 
 TShiftState KeyboardShiftState();
+// The control whose window this is; null for any other window (a message box, a menu, a
+// window of no control).
+TWinControl* FindControl(HWND window);
 
 class TControl : public TComponent {
 public:

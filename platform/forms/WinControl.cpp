@@ -4,6 +4,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/WindowObject.h"
 
 #include <algorithm>
 
@@ -13,14 +14,14 @@ LRESULT ControlWndProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_CREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(l);
-        SetWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        SetWindowObject(h, static_cast<TWinControl*>(cs->lpCreateParams));
     }
-    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtr(h, GWLP_USERDATA));
+    TWinControl* control = FindControl(h);
     if (!control)
         return DefWindowProc(h, m, w, l);
     LRESULT r = control->MainWndProc(h, m, w, l);
     if (m == WM_DESTROY)
-        SetWindowLongPtr(h, GWLP_USERDATA, 0);
+        SetWindowObject<TWinControl>(h, nullptr);
     return r;
 }
 
@@ -70,6 +71,11 @@ TShiftState MouseShift(WPARAM w)
 }
 
 } // namespace
+
+TWinControl* FindControl(HWND window)
+{
+    return window ? GetWindowObject<TWinControl>(window) : nullptr;
+}
 
 TWinControl::TWinControl(TComponent* owner)
     : TControl(owner)

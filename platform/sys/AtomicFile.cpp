@@ -1,5 +1,7 @@
 #include "platform/sys/AtomicFile.h"
 
+#include "platform/sys/SettingsFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,6 +12,11 @@
 #include <unistd.h>
 
 namespace {
+
+std::error_code LastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
 
 bool WriteAll(int fd, const std::string& text)
 {
@@ -118,21 +125,32 @@ std::string FollowSymbolicLinks(const std::string& path)
     return current.string();
 }
 
-bool ReplaceFileText(const std::string& givenPath, const std::string& text)
+bool ReplaceFileText(const std::string& givenPath, const std::string& text, std::error_code& cause)
 {
+    cause.clear();
     const std::string path = FollowSymbolicLinks(givenPath);
     std::error_code error;
     std::filesystem::create_directories(FolderOf(path), error);
     std::string named;
     const int fd = OpenTemporary(path, named);
-    if (fd < 0)
+    if (fd < 0) {
+        cause = LastError();
         return false;
+    }
     TakeOverAttributes(fd, path);
     bool done = WriteAll(fd, text) && ::fsync(fd) == 0;
     if (done && named.empty())
         done = NameTemporary(fd, path, named);
-    done = ::close(fd) == 0 && done;
-    done = done && ::rename(named.c_str(), path.c_str()) == 0;
+    if (!done)
+        cause = LastError();
+    if (::close(fd) != 0 && done) {
+        cause = LastError();
+        done = false;
+    }
+    if (done && ::rename(named.c_str(), path.c_str()) != 0) {
+        cause = LastError();
+        done = false;
+    }
     if (!done) {
         if (!named.empty())
             ::unlink(named.c_str());
@@ -142,29 +160,20 @@ bool ReplaceFileText(const std::string& givenPath, const std::string& text)
     return true;
 }
 
+bool ReplaceFileText(const std::string& path, const std::string& text)
+{
+    std::error_code cause;
+    return ReplaceFileText(path, text, cause);
+}
+
+bool ReadFileText(const std::string& path, std::string& text, std::error_code& cause)
+{
+    cause = ReadSettingsFile(path, text);
+    return !cause;
+}
+
 bool ReadFileText(const std::string& path, std::string& text)
 {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    struct stat info { };
-    bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char buffer[65536];
-    while (good) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            good = false;
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (!good)
-        text.clear();
-    return good;
+    std::error_code cause;
+    return ReadFileText(path, text, cause);
 }

@@ -8,12 +8,17 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
-// True when the file now holds text; false (and the old file untouched) when it could not.
+// True when the file now holds text; false (and the old file untouched) when it could not, with
+// the system's reason in cause (a full disk, a read-only file system ...).
+bool ReplaceFileText(const std::string& path, const std::string& text, std::error_code& cause);
 bool ReplaceFileText(const std::string& path, const std::string& text);
 
 // The whole file, or nothing when it does not exist; false when it exists but cannot be read
-// (no permission, not a regular file such as a folder, a read error).
+// (no permission, not a regular file such as a folder or a FIFO, larger than a settings file
+// may be, a read error), with the reason in cause. Reads as ReadSettingsFile does.
+bool ReadFileText(const std::string& path, std::string& text, std::error_code& cause);
 bool ReadFileText(const std::string& path, std::string& text);
 
 // The file a path finally names: symbolic links followed (also one that points to a file not

@@ -74,12 +74,25 @@ std::string TIniFile::ReadString(
     return GetPrivateProfileString(section, ident, defaultValue, FFileName);
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const
+int IniTextToInteger(const std::string& given, int defaultValue)
 {
-    std::string text = ReadString(section, ident, "");
+    std::string text = given;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text = "$" + text.substr(2);
     return StrToIntDef(text, defaultValue);
+}
+
+std::string WriteErrorMessage(const std::string& fileName, std::error_code cause)
+{
+    std::string message = "Unable to write to " + fileName;
+    if (cause)
+        message += ": " + cause.message();
+    return message;
+}
+
+int TIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const
+{
+    return IniTextToInteger(ReadString(section, ident, ""), defaultValue);
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const
@@ -89,8 +102,9 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bo
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
-    if (!WritePrivateProfileString(section, ident, value, FFileName))
-        RaiseWriteError();
+    std::error_code cause;
+    if (!WritePrivateProfileString(section, ident, value, FFileName, cause))
+        RaiseWriteError(cause);
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value)
@@ -120,8 +134,9 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 
 void TIniFile::EraseSection(const std::string& section)
 {
-    if (!WritePrivateProfileString(section, std::nullopt, std::nullopt, FFileName))
-        RaiseWriteError();
+    std::error_code cause;
+    if (!WritePrivateProfileString(section, std::nullopt, std::nullopt, FFileName, cause))
+        RaiseWriteError(cause);
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
@@ -129,7 +144,70 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
     WritePrivateProfileString(section, ident, std::nullopt, FFileName);
 }
 
-void TIniFile::RaiseWriteError() const
+void TIniFile::RaiseWriteError(std::error_code cause) const
 {
-    throw EIniFileException("Unable to write to " + FFileName);
+    throw EIniFileException(WriteErrorMessage(FFileName, cause));
+}
+
+TMemIniFile::TMemIniFile(std::string fileName)
+    : FFileName(std::move(fileName))
+    , FPath(ProfilePath(FFileName))
+{
+    std::string text;
+    if (ReadFileText(FPath, text, FReadError))
+        FText = TIniText(text);
+}
+
+std::string TMemIniFile::ReadString(
+    const std::string& section, const std::string& ident, const std::string& defaultValue) const
+{
+    if (auto value = FText.Read(section, ident))
+        return *value;
+    // The default loses its trailing blanks, as GetPrivateProfileString's does.
+    const size_t end = defaultValue.find_last_not_of(" \t");
+    return end == std::string::npos ? std::string() : defaultValue.substr(0, end + 1);
+}
+
+int TMemIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const
+{
+    return IniTextToInteger(ReadString(section, ident, ""), defaultValue);
+}
+
+bool TMemIniFile::SectionExists(const std::string& section) const
+{
+    return FText.SectionExists(section);
+}
+
+bool TMemIniFile::ValueExists(const std::string& section, const std::string& ident) const
+{
+    return FText.Read(section, ident).has_value();
+}
+
+void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+{
+    if (!FText.Write(section, ident, value))
+        RaiseWriteError({});
+    FChanged = true;
+}
+
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& ident, int value)
+{
+    WriteString(section, ident, std::to_string(value));
+}
+
+void TMemIniFile::UpdateFile()
+{
+    if (FReadError)
+        RaiseWriteError(FReadError);
+    if (!FChanged)
+        return;
+    std::error_code cause;
+    if (!ReplaceFileText(FPath, FText.Text(), cause))
+        RaiseWriteError(cause);
+    FChanged = false;
+}
+
+void TMemIniFile::RaiseWriteError(std::error_code cause) const
+{
+    throw EIniFileException(WriteErrorMessage(FFileName, cause));
 }

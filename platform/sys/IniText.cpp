@@ -1,5 +1,7 @@
 #include "platform/sys/IniText.h"
 
+#include "platform/sys/SettingsFile.h"
+
 namespace {
 
 bool IsBlank(char c)
@@ -67,26 +69,45 @@ bool SameText(std::string_view a, std::string_view b)
 
 TIniText::TIniText(std::string_view text)
 {
+    FByteOrderMark = SkipByteOrderMark(text);
     const size_t firstBreak = text.find('\n');
     if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
         FLineEnd = "\r\n";
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
+        TLine line;
+        if (end == std::string_view::npos) {
             end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        FLines.emplace_back(line);
+        } else {
+            line.End = "\n";
+        }
+        std::string_view content = text.substr(start, end - start);
+        if (!line.End.empty() && !content.empty() && content.back() == '\r') {
+            content.remove_suffix(1);
+            line.End = "\r\n";
+        }
+        line.Text = std::string(content);
+        FLines.push_back(std::move(line));
         start = end + 1;
     }
+}
+
+void TIniText::InsertLine(size_t at, std::string text)
+{
+    TLine line { std::move(text), FLineEnd };
+    if (at == FLines.size() && !FLines.empty()) {
+        line.End = FLines.back().End;
+        if (FLines.back().End.empty())
+            FLines.back().End = FLineEnd;
+    }
+    FLines.insert(FLines.begin() + static_cast<long>(at), std::move(line));
 }
 
 long TIniText::FindSection(std::string_view section) const
 {
     for (size_t i = 0; i < FLines.size(); ++i) {
-        const auto name = HeaderName(FLines[i]);
+        const auto name = HeaderName(FLines[i].Text);
         if (name && SameText(*name, TrimBlanks(section)))
             return static_cast<long>(i);
     }
@@ -96,7 +117,7 @@ long TIniText::FindSection(std::string_view section) const
 size_t TIniText::SectionEnd(size_t header) const
 {
     size_t i = header + 1;
-    while (i < FLines.size() && !HeaderName(FLines[i]))
+    while (i < FLines.size() && !HeaderName(FLines[i].Text))
         ++i;
     return i;
 }
@@ -105,7 +126,7 @@ long TIniText::FindKey(size_t header, std::string_view key) const
 {
     const size_t end = SectionEnd(header);
     for (size_t i = header + 1; i < end; ++i) {
-        const auto entry = Entry(FLines[i]);
+        const auto entry = Entry(FLines[i].Text);
         if (entry && SameText(entry->first, TrimBlanks(key)))
             return static_cast<long>(i);
     }
@@ -120,7 +141,7 @@ std::optional<std::string> TIniText::Read(std::string_view section, std::string_
     const long line = FindKey(static_cast<size_t>(header), key);
     if (line < 0)
         return std::nullopt;
-    return Unquoted(Entry(FLines[static_cast<size_t>(line)])->second);
+    return Unquoted(Entry(FLines[static_cast<size_t>(line)].Text)->second);
 }
 
 bool TIniText::SectionExists(std::string_view section) const
@@ -132,7 +153,7 @@ std::vector<std::string> TIniText::Sections() const
 {
     std::vector<std::string> names;
     for (const auto& line : FLines)
-        if (const auto name = HeaderName(line))
+        if (const auto name = HeaderName(line.Text))
             names.emplace_back(*name);
     return names;
 }
@@ -145,7 +166,7 @@ std::vector<std::string> TIniText::Keys(std::string_view section) const
         return keys;
     const size_t end = SectionEnd(static_cast<size_t>(header));
     for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i)
-        if (const auto entry = Entry(FLines[i]); entry && !entry->first.empty())
+        if (const auto entry = Entry(FLines[i].Text); entry && !entry->first.empty())
             keys.emplace_back(entry->first);
     return keys;
 }
@@ -163,18 +184,17 @@ bool TIniText::Write(std::string_view section, std::string_view key, std::string
 
     long header = FindSection(section);
     if (header < 0) {
-        while (!FLines.empty() && TrimBlanks(FLines.back()).empty())
-            FLines.pop_back();
-        if (!FLines.empty())
-            FLines.emplace_back();
-        FLines.push_back("[" + std::string(section) + "]");
+        // A blank line before the new section, unless the text ends with one already.
+        if (!FLines.empty() && !TrimBlanks(FLines.back().Text).empty())
+            InsertLine(FLines.size(), std::string());
+        InsertLine(FLines.size(), "[" + std::string(section) + "]");
         header = static_cast<long>(FLines.size()) - 1;
     }
     const long existing = FindKey(static_cast<size_t>(header), key);
     if (existing >= 0) {
-        // Keep the key as the file spells it.
-        const std::string stored(Entry(FLines[static_cast<size_t>(existing)])->first);
-        FLines[static_cast<size_t>(existing)] = stored + "=" + std::string(value);
+        // Keep the key as the file spells it, and the line's own ending.
+        std::string& line = FLines[static_cast<size_t>(existing)].Text;
+        line = std::string(Entry(line)->first) + "=" + std::string(value);
         return true;
     }
     // After the last entry of the section, so that comments and blank lines that lead into
@@ -182,9 +202,9 @@ bool TIniText::Write(std::string_view section, std::string_view key, std::string
     size_t insertAt = static_cast<size_t>(header) + 1;
     const size_t end = SectionEnd(static_cast<size_t>(header));
     for (size_t i = insertAt; i < end; ++i)
-        if (Entry(FLines[i]))
+        if (Entry(FLines[i].Text))
             insertAt = i + 1;
-    FLines.insert(FLines.begin() + static_cast<long>(insertAt), std::string(key) + "=" + std::string(value));
+    InsertLine(insertAt, std::string(key) + "=" + std::string(value));
     return true;
 }
 
@@ -195,7 +215,7 @@ void TIniText::DeleteKey(std::string_view section, std::string_view key)
         return;
     const long line = FindKey(static_cast<size_t>(header), key);
     if (line >= 0)
-        FLines.erase(FLines.begin() + line);
+        EraseLines(static_cast<size_t>(line), static_cast<size_t>(line) + 1);
 }
 
 void TIniText::DeleteSection(std::string_view section)
@@ -204,15 +224,27 @@ void TIniText::DeleteSection(std::string_view section)
     if (header < 0)
         return;
     const size_t end = SectionEnd(static_cast<size_t>(header));
-    FLines.erase(FLines.begin() + header, FLines.begin() + static_cast<long>(end));
+    EraseLines(static_cast<size_t>(header), end);
+}
+
+void TIniText::EraseLines(size_t first, size_t end)
+{
+    // The text keeps ending as it did, with a line break or without one.
+    const bool lastGoes = end == FLines.size() && first < end;
+    const std::string lastEnd = lastGoes ? FLines.back().End : std::string();
+    FLines.erase(FLines.begin() + static_cast<long>(first), FLines.begin() + static_cast<long>(end));
+    if (lastGoes && !FLines.empty())
+        FLines.back().End = lastEnd;
 }
 
 std::string TIniText::Text() const
 {
     std::string text;
+    if (FByteOrderMark)
+        text = Utf8ByteOrderMark;
     for (const auto& line : FLines) {
-        text += line;
-        text += FLineEnd;
+        text += line.Text;
+        text += line.End;
     }
     return text;
 }

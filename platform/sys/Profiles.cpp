@@ -54,9 +54,17 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
     std::optional<std::string_view> value, std::string_view fileName)
 {
+    std::error_code cause;
+    return WritePrivateProfileString(section, key, value, fileName, cause);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
+    std::optional<std::string_view> value, std::string_view fileName, std::error_code& cause)
+{
+    cause.clear();
     const std::string path = ProfilePath(fileName);
     std::string text;
-    if (!ReadFileText(path, text))
+    if (!ReadFileText(path, text, cause))
         return false;
     TIniText ini(text);
     if (!key)
@@ -68,5 +76,5 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
     const std::string written = ini.Text();
     if (written == text)
         return true;
-    return ReplaceFileText(path, written);
+    return ReplaceFileText(path, written, cause);
 }

@@ -21,9 +21,18 @@ TRegistry::TRegistry(std::string fileName)
 TRegistryFile TRegistry::Load() const
 {
     std::string text;
-    if (!ReadFileText(FFileName, text))
-        throw ERegistryException("Cannot read the registry file " + FFileName);
+    std::error_code cause;
+    if (!ReadFileText(FFileName, text, cause))
+        throw ERegistryException("Cannot read the registry file " + FFileName + ": " + cause.message());
     return TRegistryFile::Parse(text);
+}
+
+const TRegistryFile& TRegistry::Snapshot(std::optional<TRegistryFile>& scratch) const
+{
+    if (FOpen && FFile)
+        return *FFile;
+    scratch = Load();
+    return *scratch;
 }
 
 void TRegistry::Save(const TRegistryFile& file, const std::string& name) const
@@ -31,8 +40,9 @@ void TRegistry::Save(const TRegistryFile& file, const std::string& name) const
     if (file.FirstBadLine() != 0)
         throw ERegistryException("Failed to set data for '" + name + "': the registry file " + FFileName
             + " is damaged at line " + std::to_string(file.FirstBadLine()));
-    if (!ReplaceFileText(FFileName, file.Text()))
-        throw ERegistryException("Failed to set data for '" + name + "'");
+    std::error_code cause;
+    if (!ReplaceFileText(FFileName, file.Text(), cause))
+        throw ERegistryException("Failed to set data for '" + name + "': " + cause.message());
 }
 
 // A path that begins with '\' starts at the root; any other is below the open key.
@@ -55,6 +65,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
         file.AddKey(path);
         Save(file, path);
     }
+    FFile = std::move(file);
     FCurrentPath = path;
     FOpen = true;
     FWritable = true;
@@ -74,6 +85,7 @@ void TRegistry::CloseKey()
     FOpen = false;
     FWritable = false;
     FCurrentPath.clear();
+    FFile.reset();
 }
 
 bool TRegistry::KeyExists(const std::string& key) const
@@ -81,7 +93,8 @@ bool TRegistry::KeyExists(const std::string& key) const
     if (RootKey != HKEY_CURRENT_USER)
         return false;
     const std::string path = ResolvePath(key);
-    return path.empty() || Load().FindKey(path) != nullptr;
+    std::optional<TRegistryFile> scratch;
+    return path.empty() || Snapshot(scratch).FindKey(path) != nullptr;
 }
 
 bool TRegistry::DeleteKey(const std::string& key)
@@ -91,6 +104,8 @@ bool TRegistry::DeleteKey(const std::string& key)
     if (RootKey != HKEY_CURRENT_USER || path.empty() || !file.DeleteKey(path))
         return false;
     Save(file, path);
+    if (FOpen)
+        FFile = std::move(file);
     return true;
 }
 
@@ -104,20 +119,21 @@ const TRegValue* TRegistry::Find(const TRegistryFile& file, const std::string& n
 
 bool TRegistry::ValueExists(const std::string& name) const
 {
-    return Find(Load(), name) != nullptr;
+    std::optional<TRegistryFile> scratch;
+    return Find(Snapshot(scratch), name) != nullptr;
 }
 
 TRegDataType TRegistry::GetDataType(const std::string& name) const
 {
-    const TRegistryFile file = Load();
-    const TRegValue* value = Find(file, name);
+    std::optional<TRegistryFile> scratch;
+    const TRegValue* value = Find(Snapshot(scratch), name);
     return value ? value->Type : TRegDataType::rdUnknown;
 }
 
 int TRegistry::GetDataSize(const std::string& name) const
 {
-    const TRegistryFile file = Load();
-    const TRegValue* value = Find(file, name);
+    std::optional<TRegistryFile> scratch;
+    const TRegValue* value = Find(Snapshot(scratch), name);
     if (!value)
         return -1;
     switch (value->Type) {
@@ -133,8 +149,8 @@ int TRegistry::GetDataSize(const std::string& name) const
 std::vector<std::string> TRegistry::GetValueNames() const
 {
     std::vector<std::string> names;
-    const TRegistryFile file = Load();
-    if (const TRegKey* key = FOpen ? file.FindKey(FCurrentPath) : nullptr)
+    std::optional<TRegistryFile> scratch;
+    if (const TRegKey* key = FOpen ? Snapshot(scratch).FindKey(FCurrentPath) : nullptr)
         for (const auto& value : key->Values)
             names.push_back(value.Name);
     return names;
@@ -154,20 +170,20 @@ const TRegValue& TRegistry::Get(const TRegistryFile& file, const std::string& na
 
 std::string TRegistry::ReadString(const std::string& name) const
 {
-    const TRegistryFile file = Load();
-    return Get(file, name, TRegDataType::rdString).Text;
+    std::optional<TRegistryFile> scratch;
+    return Get(Snapshot(scratch), name, TRegDataType::rdString).Text;
 }
 
 int TRegistry::ReadInteger(const std::string& name) const
 {
-    const TRegistryFile file = Load();
-    return static_cast<int>(Get(file, name, TRegDataType::rdInteger).Integer);
+    std::optional<TRegistryFile> scratch;
+    return static_cast<int>(Get(Snapshot(scratch), name, TRegDataType::rdInteger).Integer);
 }
 
 std::vector<uint8_t> TRegistry::ReadBinaryData(const std::string& name) const
 {
-    const TRegistryFile file = Load();
-    return Get(file, name, TRegDataType::rdBinary).Bytes;
+    std::optional<TRegistryFile> scratch;
+    return Get(Snapshot(scratch), name, TRegDataType::rdBinary).Bytes;
 }
 
 void TRegistry::Put(TRegValue value)
@@ -184,6 +200,7 @@ void TRegistry::Put(TRegValue value)
     else
         key->Values.push_back(std::move(value));
     Save(file, name);
+    FFile = std::move(file);
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value)
@@ -224,5 +241,6 @@ bool TRegistry::DeleteValue(const std::string& name)
         return false;
     key->Values.erase(key->Values.begin() + (value - key->Values.data()));
     Save(file, name);
+    FFile = std::move(file);
     return true;
 }

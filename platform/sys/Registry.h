@@ -1,14 +1,18 @@
 // TRegistry, the form library's registry reader and writer, on a text file in the windows
 // directory that stands in for HKEY_CURRENT_USER (RegistryFile.h describes the layout). A
-// missing file is an empty registry. Every call reads the file afresh, so changes made by
-// another process are seen at once; every write goes through a temporary file renamed over
-// the old one, so the file is never left half written. Only HKEY_CURRENT_USER exists.
+// missing file is an empty registry; one that cannot be read (SettingsFile.h: no permission, a
+// folder, a FIFO, larger than a settings file may be) raises ERegistryException with the
+// reason, and is never waited on. Opening a key reads and parses the file once: the values of
+// the open key are read from that, and opening a key again sees what other processes changed
+// since. Every write reads the file afresh and goes through a temporary file renamed over the
+// old one, so the file is never left half written. Only HKEY_CURRENT_USER exists.
 #pragma once
 
 #include "platform/core/Exceptions.h"
 #include "platform/sys/RegistryFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,9 +73,13 @@ private:
     std::string FCurrentPath;
     bool FOpen = false;
     bool FWritable = false;
+    // The file as it was read when the key was opened, or last written through this object.
+    std::optional<TRegistryFile> FFile;
 
     std::string ResolvePath(const std::string& key) const;
     TRegistryFile Load() const;
+    // The open key's snapshot, or the file read now when no key is open.
+    const TRegistryFile& Snapshot(std::optional<TRegistryFile>& scratch) const;
     void Save(const TRegistryFile& file, const std::string& name) const;
     const TRegValue* Find(const TRegistryFile& file, const std::string& name) const;
     const TRegValue& Get(const TRegistryFile& file, const std::string& name, TRegDataType type) const;

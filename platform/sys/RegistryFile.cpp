@@ -1,6 +1,7 @@
 #include "platform/sys/RegistryFile.h"
 
 #include "platform/sys/IniText.h"
+#include "platform/sys/SettingsFile.h"
 
 #include <cstdio>
 
@@ -181,6 +182,7 @@ std::string TRegistryFile::NormalizePath(std::string_view path)
 TRegistryFile TRegistryFile::Parse(std::string_view text)
 {
     TRegistryFile file;
+    file.FByteOrderMark = SkipByteOrderMark(text);
     TRegKey* current = nullptr;
     // The values of the key being read, by case-folded name: a later line with the same name
     // replaces the earlier value.
@@ -228,7 +230,8 @@ TRegistryFile TRegistryFile::Parse(std::string_view text)
 
 std::string TRegistryFile::Text() const
 {
-    std::string text = "; HKEY_CURRENT_USER of leafsaver and saverstarter\n";
+    std::string text = FByteOrderMark ? std::string(Utf8ByteOrderMark) : std::string();
+    text += "; HKEY_CURRENT_USER of leafsaver and saverstarter\n";
     for (const auto& key : FKeys) {
         text += "\n[" + key.Path + "]\n";
         for (const auto& value : key.Values) {

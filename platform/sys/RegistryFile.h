@@ -8,8 +8,9 @@
 // Key paths and value names match ignoring the case of ASCII letters. Inside quotes \\, \",
 // \n and \r are escapes. Lines that fit none of these forms are skipped when reading and
 // remembered, so that a damaged file is never silently rewritten. Comments are not kept when
-// the file is written anew. Reading a file and finding a key take time in proportion to the
-// file and the path (an index of the keys by their case-folded path), not to the number of keys.
+// the file is written anew; a UTF-8 byte-order mark at the start is skipped and written back. Reading a file and
+// finding a key take time in proportion to the file and the path (an index of the keys by their case-folded path), not
+// to the number of keys.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,7 @@ private:
     std::vector<TRegKey> FKeys;
     std::unordered_map<std::string, size_t> FIndex; // case-folded path -> position in FKeys
     size_t FFirstBadLine = 0;
+    bool FByteOrderMark = false;
 
     void Reindex();
 };

@@ -5,6 +5,7 @@
 #include "platform/gdi/ClassicLook.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/WindowObject.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
@@ -98,10 +99,10 @@ LRESULT BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        SetWindowObject(window, static_cast<TBoxState*>(cs->lpCreateParams));
         return 0;
     }
-    auto* box = reinterpret_cast<TBoxState*>(GetWindowLongPtr(window, GWLP_USERDATA));
+    auto* box = GetWindowObject<TBoxState>(window);
     if (!box)
         return DefWindowProc(window, message, wParam, lParam);
     switch (message) {
@@ -225,8 +226,8 @@ int RunMessageBoxWindow(HWND owner, const std::string& text, const std::string& 
     int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
-    HWND window = CreateWindowEx(exStyle, BoxClass, caption, style, x, y, width, height,
-        IsWindow(owner) ? owner : 0, &box);
+    HWND window
+        = CreateWindowEx(exStyle, BoxClass, caption, style, x, y, width, height, IsWindow(owner) ? owner : 0, &box);
     if (!window)
         return 0;
     TModalDisabler disabler;

@@ -30,6 +30,9 @@ struct TWindowRecord {
     TRect Rect; // child: client rectangle in the parent's client coordinates; top-level: frame on screen
     std::vector<HWND> Children; // bottom to top
     LONG_PTR UserData = 0;
+    // The object behind the window and its kind (WindowObject.h).
+    const void* ObjectKind = nullptr;
+    void* Object = nullptr;
     TRect Update; // needs painting, client coordinates
     bool EraseNeeded = false;
     bool Destroying = false;

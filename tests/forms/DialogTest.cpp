@@ -8,6 +8,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/Panel.h"
 #include "platform/forms/RadioButton.h"
+#include "platform/ui/MessageBoxWindow.h"
 #include "tests/forms/FormsFixture.h"
 
 namespace {
@@ -176,7 +177,7 @@ TEST_F(DialogTest, TabMovesThroughTheControlsInTabOrder)
     Screen->Then([&] {
         for (int i = 0; i < 6; ++i) {
             HWND f = GetFocus();
-            seen.push_back(reinterpret_cast<TWinControl*>(GetWindowLongPtr(f, GWLP_USERDATA)));
+            seen.push_back(FindControl(f));
             Screen->Key(VK_TAB, '\t');
             Application->ProcessMessages();
         }
@@ -291,4 +292,33 @@ TEST_F(DialogTest, APressCountsOnlyWhenReleasedOverItsControl)
     EXPECT_EQ(dlg->otherClicks, 1);
     EXPECT_EQ(dlg->clicks, (std::vector<int> { 1 }));
     EXPECT_TRUE(dlg->radios[1]->Checked());
+}
+
+// The error box of a handler comes up over the dialog and takes the focus; the dialog's
+// buttons repaint beneath it and ask what has the focus. The box keeps its own state behind
+// its window: a button must see a window that is no control of its form, never that state
+// taken for a control (which crashed the starter when a failed save was clicked).
+TEST_F(DialogTest, AMessageBoxWithTheFocusIsNoControlOfTheForm)
+{
+    bool boxShown = false;
+    TWinControl* focusedControl = dlg->ok;
+    Screen->Then([&] {
+        Screen->Then([&] {
+            HWND box = GetFocus();
+            boxShown = box != 0 && GetClassName(box) == "LeafMessageBox";
+            focusedControl = FindControl(box);
+            // The dialog paints beneath the box: its default button asks what has the focus.
+            InvalidateRect(dlg->Handle(), nullptr, true);
+            UpdateWindow(dlg->Handle());
+            Screen->Key(VK_RETURN);
+        });
+        EXPECT_EQ(RunMessageBoxWindow(dlg->Handle(), "Unable to write to win.ini: Read-only file system.", "HotSaver",
+                      MB_OK | MB_ICONERROR),
+            IDOK);
+        dlg->ModalResult = mrCancel;
+    });
+    dlg->ShowModal();
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(focusedControl, nullptr);
+    EXPECT_EQ(FindControl(dlg->ok->Handle()), dlg->ok);
 }

@@ -1,5 +1,6 @@
 // The running leafsaver with a password in force when what the check needs is spoiled: the
-// registry file is a folder, the provider module is missing. Each time the scene stays up and
+// registry file is a folder, a FIFO or a file of 100 MB, the flag stands behind a byte-order
+// mark, the provider module is missing. Each time the scene stays up and
 // holds the keyboard and pointer, a key brings up the password dialog above it, a wrong
 // password changes nothing, keys never reach another window, and only the right password
 // ends the program (exit code 0), its scene child with it.
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -76,6 +79,23 @@ INSTANTIATE_TEST_SUITE_P(Spoiled, LockFailsClosed,
                               std::filesystem::remove(RegistryFileName());
                               std::filesystem::create_directory(RegistryFileName());
                           } },
+        // A FIFO would hold a blocking open() before anything is covered; it cannot be read.
+        SpoilCase { "RegistryFileIsAFifo",
+            [](const std::filesystem::path&) {
+                std::filesystem::remove(RegistryFileName());
+                ASSERT_EQ(::mkfifo(RegistryFileName().c_str(), 0600), 0);
+            } },
+        // Far larger than a settings file may be: not read at all, so it cannot be read.
+        SpoilCase { "RegistryFileOf100MB",
+            [](const std::filesystem::path&) { std::filesystem::resize_file(RegistryFileName(), 100 << 20); } },
+        // A byte-order mark before the key hides nothing: the flag is seen.
+        SpoilCase { "ByteOrderMarkBeforeTheFlag",
+            [](const std::filesystem::path&) {
+                std::ifstream in(RegistryFileName(), std::ios::binary);
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                ASSERT_NE(text.find("dword:00000001"), std::string::npos);
+                std::ofstream(RegistryFileName(), std::ios::binary) << "\xEF\xBB\xBF" << text;
+            } },
         SpoilCase { "ProviderModuleMissing",
             [](const std::filesystem::path& d) {
                 std::filesystem::create_directory(d / "empty");

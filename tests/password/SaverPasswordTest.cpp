@@ -15,6 +15,7 @@
 #include <functional>
 #include <link.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -205,18 +206,47 @@ INSTANTIATE_TEST_SUITE_P(Problems, FailClosedTable,
             SettingsUnreadableNote }),
     [](const ::testing::TestParamInfo<FailClosedCase>& c) { return std::string(c.param.Name); });
 
+struct TRegistryFileCase {
+    const char* Name;
+    void (*Make)(const std::string& path);
+    int Loads; // provider modules loaded by the check
+};
+
+class RegistryFileTable : public SaverPasswordTest, public ::testing::WithParamInterface<TRegistryFileCase> { };
+
 // A registry file that cannot be read says nothing about the flag: the check asks (in this
-// process, with the note), and the module is not loaded.
-TEST_F(SaverPasswordTest, UnreadableRegistryFileCountsAsAPasswordInForce)
+// process, with the note), and the module is not loaded; it answers at once, whatever stands
+// in the file's place. A byte-order mark before the key hides nothing: the flag is seen and
+// the module asked.
+TEST_P(RegistryFileTable, AFileThatCannotBeReadCountsAsAPasswordInForce)
 {
-    std::filesystem::create_directory(RegistryFileName());
+    std::filesystem::remove(RegistryFileName());
+    GetParam().Make(RegistryFileName());
     setenv("LEAFSAVER_SYSDIR", FakeModules.c_str(), 1);
     EXPECT_TRUE(SaverPasswordInForce());
     Factory.Password.Answers = { std::nullopt };
     EXPECT_FALSE(VerifySaverPassword(31));
-    EXPECT_EQ(FakeLoads(), 0);
+    EXPECT_EQ(FakeLoads(), GetParam().Loads);
     EXPECT_EQ(Factory.Owners.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistryFileTable,
+    ::testing::Values(
+        TRegistryFileCase { "Folder", [](const std::string& p) { std::filesystem::create_directory(p); }, 0 },
+        TRegistryFileCase { "Fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, 0 },
+        TRegistryFileCase { "HundredMegabytes",
+            [](const std::string& p) {
+                std::ofstream(p) << "[Control Panel\\desktop]\n\"ScreenSaveUsePassword\"=dword:00000000\n";
+                std::filesystem::resize_file(p, 100 << 20);
+            },
+            0 },
+        TRegistryFileCase { "ByteOrderMark",
+            [](const std::string& p) {
+                std::ofstream(p)
+                    << "\xEF\xBB\xBF[Control Panel\\desktop]\r\n\"ScreenSaveUsePassword\"=dword:00000001\r\n";
+            },
+            1 }),
+    [](const ::testing::TestParamInfo<TRegistryFileCase>& c) { return std::string(c.param.Name); });
 
 // A host without dialogs (no factory) cannot ask: the answer is no, never yes.
 TEST_F(SaverPasswordTest, WithoutADialogToShowTheAnswerIsNo)

@@ -1,7 +1,7 @@
 // The first start of an installed starter: the leafsaver beside it is recorded in system.ini
 // when no screensaver is named there, and a user's choice is left alone.
-#include "platform/sys/Profiles.h"
 #include "saverstarter/firststart.h"
+#include "platform/sys/Profiles.h"
 #include "tests/sys/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +51,32 @@ TEST_F(FirstStartTest, AChoiceAlreadyMadeIsKeptEvenWhenEmpty)
         EXPECT_FALSE(RecordSaverIfUnset(saver));
         EXPECT_EQ(Windows.Read("system.ini"), text);
     }
+}
+
+// A byte-order mark before [boot] hides nothing: the user's choice is seen and kept.
+TEST_F(FirstStartTest, AChoiceBehindAByteOrderMarkIsSeen)
+{
+    const std::string saver = InstalledSaverFor(Install("usr", true));
+    const std::string text = "\xEF\xBB\xBF[boot]\r\nSCRNSAVE.EXE=/opt/other/saver\r\n";
+    Windows.Write("system.ini", text);
+    EXPECT_FALSE(RecordSaverIfUnset(saver));
+    EXPECT_EQ(Windows.Read("system.ini"), text);
+}
+
+// A system.ini that exists but cannot be read is reported with the reason and left as it is;
+// nothing takes its place.
+TEST_F(FirstStartTest, AnUnreadableSystemIniIsReportedAndLeftAlone)
+{
+    const std::string saver = InstalledSaverFor(Install("usr", true));
+    std::filesystem::create_directory(Windows.File("system.ini"));
+    try {
+        RecordSaverIfUnset(saver);
+        ADD_FAILURE() << "nothing reported";
+    } catch (const ESystemIniUnreadable& e) {
+        EXPECT_STREQ(e.what(), "system.ini cannot be read: Is a directory");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Windows.File("system.ini")));
+    EXPECT_TRUE(std::filesystem::is_empty(Windows.File("system.ini")));
 }
 
 TEST_F(FirstStartTest, APathWithBlanksIsNotRecordedAsItCouldNotBeStarted)

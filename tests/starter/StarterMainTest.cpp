@@ -2,6 +2,10 @@
 // the never-corner answer and the command line it starts.
 #include "tests/starter/StarterFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
 namespace {
 
 constexpr WPARAM VkControl = 17, VkMenu = 18;
@@ -85,11 +89,10 @@ TEST_P(HotkeyTest, LetterReleasedWithCtrlAndAltHeld)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, HotkeyTest,
-    ::testing::Values(
-        THotkeyCase { "CtrlAltS",
-            { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYDOWN, VkMenu, 0 }, { WM_HOOKKEYDOWN, 'S', 0 },
-                { WM_HOOKKEYUP, 'S', AltHeld | 0xC0000001 } },
-            true },
+    ::testing::Values(THotkeyCase { "CtrlAltS",
+                          { { WM_HOOKKEYDOWN, VkControl, 0 }, { WM_HOOKKEYDOWN, VkMenu, 0 }, { WM_HOOKKEYDOWN, 'S', 0 },
+                              { WM_HOOKKEYUP, 'S', AltHeld | 0xC0000001 } },
+                          true },
         THotkeyCase { "OnlyTheLowWordOfTheKeyCounts",
             { { WM_HOOKKEYDOWN, 0x10000 | VkControl, 0 }, { WM_HOOKKEYUP, 0x70000 | 'S', AltHeld } }, true },
         THotkeyCase { "CtrlReleasedFirst",
@@ -131,13 +134,42 @@ INSTANTIATE_TEST_SUITE_P(BottomRightOf640x480, NeverCornerTest,
         TCornerPoint { 637, 478, 0 }, TCornerPoint { 638, 477, 0 }, TCornerPoint { 0, 0, 0 },
         TCornerPoint { 320, 240, 0 }));
 
-TEST_F(StarterTest, NoScreensaverConfiguredStartsTheSwitchAlone)
+struct TSystemIniRow {
+    const char* Name;
+    void (*Make)(const std::string& path);
+    const char* Started;
+};
+
+class SystemIniTest : public StarterTest, public ::testing::WithParamInterface<TSystemIniRow> { };
+
+// No screensaver named, or a system.ini that cannot be read (and must never hold the starter up):
+// the switch alone is started, which starts nothing. A byte-order mark hides nothing.
+TEST_P(SystemIniTest, TheHotKeyStartsWhatSystemIniNames)
 {
-    Windows.Write("system.ini", "[boot]\nshell=nothing\n");
+    std::filesystem::remove(Windows.File("system.ini"));
+    GetParam().Make(Windows.File("system.ini"));
     Report(WM_HOOKKEYDOWN, VkControl);
     Report(WM_HOOKKEYUP, 'S', AltHeld);
-    EXPECT_EQ(Started, std::vector<std::string> { " /s" });
+    EXPECT_EQ(Started, std::vector<std::string> { GetParam().Started });
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SystemIniTest,
+    ::testing::Values(
+        TSystemIniRow { "NoKey", [](const std::string& p) { std::ofstream(p) << "[boot]\nshell=nothing\n"; }, " /s" },
+        TSystemIniRow { "Fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, " /s" },
+        TSystemIniRow { "Folder", [](const std::string& p) { std::filesystem::create_directory(p); }, " /s" },
+        TSystemIniRow { "HundredMegabytes",
+            [](const std::string& p) {
+                std::ofstream(p) << "[boot]\nSCRNSAVE.EXE=/opt/leaves/leafsaver\n";
+                std::filesystem::resize_file(p, 100 << 20);
+            },
+            " /s" },
+        TSystemIniRow { "ByteOrderMark",
+            [](const std::string& p) {
+                std::ofstream(p) << "\xEF\xBB\xBF[boot]\r\nSCRNSAVE.EXE=/opt/leaves/leafsaver\r\n";
+            },
+            "/opt/leaves/leafsaver /s" }),
+    [](const ::testing::TestParamInfo<TSystemIniRow>& row) { return std::string(row.param.Name); });
 
 TEST_F(StarterTest, TheConfiguredSaverIsReadBeforeEachStart)
 {

@@ -104,7 +104,8 @@ TEST_P(CornerRowTest, StoredCorners)
 INSTANTIATE_TEST_SUITE_P(Rows, CornerRowTest,
     ::testing::Values(TCornerRow { "StartCorner=2\nNeverCorner=3\n", 2, 3 },
         TCornerRow { "StartCorner=0\nNeverCorner=0\n", 1, 4 }, TCornerRow { "StartCorner=5\nNeverCorner=7\n", 1, 4 },
-        TCornerRow { "StartCorner=0x2\nNeverCorner=x\n", 2, 4 }, TCornerRow { "StartCorner=0x\n", 1, 4 }, TCornerRow { "StartCorner=0x03\n", 3, 4 }));
+        TCornerRow { "StartCorner=0x2\nNeverCorner=x\n", 2, 4 }, TCornerRow { "StartCorner=0x\n", 1, 4 },
+        TCornerRow { "StartCorner=0x03\n", 3, 4 }));
 
 struct THotkeyRow {
     const char* Stored; // null: no key
@@ -235,15 +236,70 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedDelayTest,
     ::testing::Values(TTypedDelay { "-5", 300 }, TTypedDelay { "20", 300 }, TTypedDelay { "-", 300 },
         TTypedDelay { "", 300 }, TTypedDelay { "50", 50 }, TTypedDelay { "9999", 9999 }));
 
-TEST_F(SettingsTest, AFailedWriteIsReportedAndTheDialogClosesAllTheSame)
+struct TFailedSaveRow {
+    const char* Name;
+    bool ByMouse; // OK clicked, else Enter pressed
+};
+
+class FailedSaveTest : public SettingsTest, public ::testing::WithParamInterface<TFailedSaveRow> { };
+
+// A save that cannot be written is reported with its reason, whichever way OK was pressed; the
+// dialog closes all the same, and what it shows next time is what is live: the stored
+// settings, not the edits that could not be saved.
+TEST_P(FailedSaveTest, IsReportedWithItsReasonAndTheDialogShowsWhatIsLive)
 {
-    std::filesystem::create_directory(Windows.File("win.ini"));
-    // Enter presses OK; its handler's error goes to the application's error box.
-    TModalResult result = ShowWith([this] { Screen->Key(VK_RETURN); });
+    Windows.Write("win.ini", "[HotSaver]\nElapse=500\nStartCorner=1\nNeverCorner=4\nHotkey=S\n");
+    TModalResult result = ShowWith([this] {
+        frmSettings->radioStart[1]->SetChecked(true);
+        frmSettings->radioNever[2]->SetChecked(true);
+        frmSettings->txtTime->SetValue(4000);
+        frmSettings->comboHotkey->SetItemIndex(12);
+        // The file becomes a folder behind the dialog's back.
+        std::filesystem::remove(Windows.File("win.ini"));
+        std::filesystem::create_directory(Windows.File("win.ini"));
+        if (GetParam().ByMouse) {
+            const TPoint p = frmSettings->butOK->ClientToScreen({ 10, 10 });
+            Screen->Click(p.X, p.Y);
+        } else {
+            Screen->Key(VK_RETURN);
+        }
+    });
     EXPECT_EQ(result, mrOk);
     EXPECT_FALSE(frmSettings->Visible());
     ASSERT_EQ(Screen->MessageBoxes().size(), 1u);
-    EXPECT_EQ(Screen->MessageBoxes()[0].Text, "Unable to write to win.ini.");
+    EXPECT_EQ(Screen->MessageBoxes()[0].Text, "Unable to write to win.ini: Is a directory.");
+    EXPECT_TRUE(std::filesystem::is_directory(Windows.File("win.ini")));
+    // Live: the loaded settings.
+    EXPECT_EQ(Delay(), 500u);
+    EXPECT_EQ(frmSettings->FStartRect, Corner(1));
+    EXPECT_EQ(frmSettings->FNeverRect, Corner(4));
+    EXPECT_EQ(frmSettings->HotkeyChar(), 'S');
+    // Shown: the same.
+    EXPECT_EQ(frmSettings->txtTime->Value(), 500);
+    EXPECT_EQ(StartCorner(), 1);
+    EXPECT_EQ(NeverCorner(), 4);
+    EXPECT_EQ(frmSettings->comboHotkey->Text(), "S");
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, FailedSaveTest,
+    ::testing::Values(TFailedSaveRow { "Mouse", true }, TFailedSaveRow { "Return", false }),
+    [](const ::testing::TestParamInfo<TFailedSaveRow>& row) { return std::string(row.param.Name); });
+
+// A byte-order mark before the section: the stored settings are read, and a save changes the
+// four keys where they are, in the one section there is.
+TEST_F(SettingsTest, AByteOrderMarkedFileIsReadAndSavedInPlace)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    Windows.Write("win.ini", bom + "[HotSaver]\r\nElapse=700\r\nStartCorner=3\r\nNeverCorner=2\r\nHotkey=K\r\n");
+    frmSettings->LoadSettings();
+    EXPECT_EQ(Delay(), 700u);
+    EXPECT_EQ(StartCorner(), 3);
+    EXPECT_EQ(NeverCorner(), 2);
+    EXPECT_EQ(frmSettings->FHotkey, "K");
+    frmSettings->radioStart[0]->SetChecked(true);
+    frmSettings->SaveSettings();
+    EXPECT_EQ(
+        Windows.Read("win.ini"), bom + "[HotSaver]\r\nElapse=700\r\nStartCorner=1\r\nNeverCorner=2\r\nHotkey=K\r\n");
 }
 
 TEST_F(SettingsTest, ExitEndsTheApplication)

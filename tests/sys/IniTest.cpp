@@ -205,7 +205,7 @@ TEST_F(IniTest, FailedWritesReportAndLeaveTheFileAlone)
         ini.WriteInteger("HotSaver", "Elapse", 400);
         ADD_FAILURE() << "no error";
     } catch (const EIniFileException& e) {
-        EXPECT_STREQ(e.what(), "Unable to write to win.ini");
+        EXPECT_STREQ(e.what(), "Unable to write to win.ini: Not a directory");
     }
 }
 
