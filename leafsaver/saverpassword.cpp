@@ -137,9 +137,10 @@ namespace {
 
 enum class TFlag { Read, InForce };
 
-// The check with the module (`avoided` empty) or without it, saying why in the dialog. The flag
-// is read first unless the caller has settled that a password is in force.
-bool Verify(HWND window, std::string avoided, TFlag flag)
+// The check with the module, or in this process when the module or the settings cannot be used,
+// saying why in the dialog. The flag is read first unless the caller has settled that a
+// password is in force.
+bool Verify(HWND window, TFlag flag)
 {
     // Input that reaches the scene while its dialog is up (the dialog runs a message loop of
     // its own) must not open a second dialog: the check already running decides.
@@ -149,8 +150,6 @@ bool Verify(HWND window, std::string avoided, TFlag flag)
     std::string problem;
     if (flag == TFlag::Read && !PasswordInForce(problem))
         return true;
-    if (!avoided.empty())
-        problem = problem.empty() ? avoided : avoided + "\n" + problem;
     struct TChecking {
         TChecking() { checking = true; }
         ~TChecking() { checking = false; }
@@ -180,17 +179,12 @@ bool Verify(HWND window, std::string avoided, TFlag flag)
 
 bool VerifySaverPassword(HWND window)
 {
-    return Verify(window, {}, TFlag::Read);
-}
-
-bool VerifySaverPasswordWithoutModule(HWND window, const std::string& reason)
-{
-    return Verify(window, reason, TFlag::Read);
+    return Verify(window, TFlag::Read);
 }
 
 bool VerifyLockPassword(HWND window)
 {
-    return Verify(window, {}, TFlag::InForce);
+    return Verify(window, TFlag::InForce);
 }
 
 void ChangeSaverPassword()

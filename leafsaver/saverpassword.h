@@ -30,11 +30,6 @@ bool SaverPasswordInForce();
 // asked for while another one runs (from the dialog's own message loop) answers false at once.
 bool VerifySaverPassword(HWND window);
 
-// The same check without loading the provider module: the dialog and PAM check run in this
-// process, and the dialog shows `reason` (the lock guard's check, after a scene that may have
-// been brought down by the module).
-bool VerifySaverPasswordWithoutModule(HWND window, const std::string& reason);
-
 // The check of a screen lock, which read the flag once when it locked: the password is asked
 // whatever the registry says now, with the module and the fail-closed rules of
 // VerifySaverPassword.

@@ -2,13 +2,13 @@
 // registry file is 100 MB of keys, against a small registry file, on a private Xvfb at
 // 1920 × 1080. Both files turn the password on (the small one by its flag; the large one
 // because a file larger than a settings file may be cannot be read, which counts as a password
-// in force), so both starts take the same road, lock guard included.
+// in force), so both starts take the same road: the screen lock, with the scene as its child.
 //
 // Start: from the fork of `leafsaver /s` to the moment the drawing reported by a DAMAGE object
-// on the root, after the full-screen scene window was mapped, covers the whole screen. Memory:
-// the program's peak resident size (VmHWM) half a second after that. The runs of the two files
-// alternate, so that the machine's load falls on both alike. The program and its lock guard are
-// killed after each run (no password is typed).
+// on the root, after the lock's covers were mapped, covers the whole screen. Memory: the lock
+// process's peak resident size (VmHWM) half a second after that (the file is read by the lock,
+// not by its scene). The runs of the two files alternate, so that the machine's load falls on
+// both alike. The lock and its scene are killed after each run (no password is typed).
 #include "XvfbServer.h"
 
 #include "ProcessStats.h"
@@ -117,9 +117,9 @@ public:
             run = TRun { std::chrono::duration<double, std::milli>(*covered - spawned).count(),
                 ProcessStatusKb(pid, "VmHWM") / 1024.0 };
         }
-        // The lock guard first: it would cover the screen again when the scene went.
-        for (pid_t guard : ChildrenOf(pid))
-            ::kill(guard, SIGKILL);
+        // The scene first, then the lock that would start it again.
+        for (pid_t scene : ChildrenOf(pid))
+            ::kill(scene, SIGKILL);
         ::kill(pid, SIGKILL);
         FServer.Wait(pid, 5000);
         return run;

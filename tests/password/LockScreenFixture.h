@@ -1,7 +1,7 @@
 // The leafsaver program in run mode with a password in force, on a private Xvfb, as an
 // attacker meets it: helpers to start it, to see whether some client holds the keyboard and
 // pointer, to type with XTest, to count the keys a window of the test's own receives, and to
-// find the scene, the password dialog and the lock guard's window. PAM is wrapped (pam_matrix
+// find the lock's covers and the password dialog inside them. PAM is wrapped (pam_matrix
 // with the fixture's password file, password "autumn-1"), so no real account is touched.
 #pragma once
 
