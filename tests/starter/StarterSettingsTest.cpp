@@ -104,7 +104,8 @@ TEST_P(CornerRowTest, StoredCorners)
 INSTANTIATE_TEST_SUITE_P(Rows, CornerRowTest,
     ::testing::Values(TCornerRow { "StartCorner=2\nNeverCorner=3\n", 2, 3 },
         TCornerRow { "StartCorner=0\nNeverCorner=0\n", 1, 4 }, TCornerRow { "StartCorner=5\nNeverCorner=7\n", 1, 4 },
-        TCornerRow { "StartCorner=0x2\nNeverCorner=x\n", 2, 4 }, TCornerRow { "StartCorner=0x\n", 1, 4 }, TCornerRow { "StartCorner=0x03\n", 3, 4 }));
+        TCornerRow { "StartCorner=0x2\nNeverCorner=x\n", 2, 4 }, TCornerRow { "StartCorner=0x\n", 1, 4 },
+        TCornerRow { "StartCorner=0x03\n", 3, 4 }));
 
 struct THotkeyRow {
     const char* Stored; // null: no key
@@ -268,6 +269,26 @@ TEST_F(SettingsTest, DoubleClickOnTheIconOpensTheDialogAndASecondRequestBeeps)
     Screen->Pump();
     EXPECT_EQ(Screen->Beeps(), std::vector<UINT> { 0 });
     EXPECT_FALSE(frmSettings->Visible());
+}
+
+TEST_F(SettingsTest, AnotherProgramsRequestOpensTheDialogAndASecondOneBeeps)
+{
+    // As "saverstarter --settings" asks through the window found by class and title.
+    HWND starter = FindWindow(StarterClassName, StarterWindowName);
+    ASSERT_EQ(starter, MainWindow());
+    bool shown = false;
+    Screen->Then([&] {
+        shown = frmSettings->Visible();
+        EXPECT_TRUE(PostMessage(starter, WM_SHOWSETTINGS, 0, 0));
+        Screen->Then([] { frmSettings->butCancel->Click(); });
+    });
+    ASSERT_TRUE(PostMessage(starter, WM_SHOWSETTINGS, 0, 0));
+    Screen->Pump();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Screen->Beeps(), std::vector<UINT> { 0 }) << "the open dialog is brought to the front with a beep";
+    EXPECT_FALSE(frmSettings->Visible());
+    EXPECT_FALSE(FirstShow);
+    EXPECT_TRUE(Started.empty());
 }
 
 } // namespace
