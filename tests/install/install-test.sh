@@ -31,6 +31,15 @@ for page in leafsaver saverstarter; do
 done
 echo "manual pages render without warnings"
 
+# The desktop entries: valid; the autostart entry is skipped once the program has gone
+# (TryExec), the menu entry opens the settings of the running starter.
+desktop-file-validate "$dest/etc/xdg/autostart/saverstarter.desktop" "$dest/usr/share/applications/saverstarter.desktop" \
+    || fail "a desktop entry is not valid"
+grep -qx 'TryExec=saverstarter' "$dest/etc/xdg/autostart/saverstarter.desktop" || fail "the autostart entry has no TryExec"
+grep -qx 'Exec=saverstarter --settings' "$dest/usr/share/applications/saverstarter.desktop" \
+    || fail "the menu entry does not open the settings"
+echo "desktop entries valid, with TryExec and --settings"
+
 "$dest/usr/bin/leafsaver" --version | grep -qx 'leafsaver [0-9.]*' || fail "leafsaver --version"
 "$dest/usr/bin/saverstarter" --version | grep -qx 'saverstarter [0-9.]*' || fail "saverstarter --version"
 
