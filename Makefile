@@ -42,14 +42,19 @@ uninstall:
 	@test -f $(REL_DIR)/install_manifest.txt || { echo "nothing installed from $(REL_DIR)"; exit 1; }
 	xargs -r -d '\n' rm -f -- < $(REL_DIR)/install_manifest.txt
 
-# The Debian package build/package/leafsaver_VERSION_ARCH.deb, checked with lintian.
+# The Debian package build/package/leafsaver_VERSION_ARCH.deb, built with Debian's hardening
+# flags (dpkg-buildflags with every hardening feature: fortify, stack protector, relro and
+# bindnow, PIE), of only what it ships, and checked with lintian and hardening-check.
 $(PKG_DIR)/build.ninja: | deps
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && eval "$$(dpkg-buildflags --export=sh)" && \
+	CFLAGS="$$CPPFLAGS $$CFLAGS" CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" \
 	cmake -S . -B $(PKG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEAF_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 
 package: $(PKG_DIR)/build.ninja
-	cmake --build $(PKG_DIR) -j $(JOBS)
+	cmake --build $(PKG_DIR) -j $(JOBS) --target leaf_shipped
+	rm -f $(PKG_DIR)/leafsaver_*.deb
 	cd $(PKG_DIR) && cpack
-	lintian --fail-on error $(PKG_DIR)/leafsaver_*.deb
+	scripts/check-package $(PKG_DIR)/leafsaver_*.deb
 
 # Redraws every picture and rewrites resources/ and docs/contact-sheet.png (output is committed).
 resources: $(REL_DIR)/build.ninja

@@ -44,8 +44,16 @@ add_custom_target(leaf_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/cha
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# What the package ships: `make package` builds this target alone, and installing builds
+# nothing else first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(leaf_shipped)
+add_dependencies(leaf_shipped leafsaver saverstarter CornerHook leaf_password_cpl leaf_mpr_dll leaf_man_pages
+  leaf_changelog)
+
 # The Debian package: dependencies from the binaries (dpkg-shlibdeps), the files under /etc
-# marked as configuration files, no maintainer scripts (nothing needs doing on install).
+# marked as configuration files, no maintainer scripts (nothing needs doing on install; the
+# ldconfig calls CPack adds for the private libraries are taken out again).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME leafsaver)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -66,4 +74,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "/etc/pam.d/leafsaver\n${LEAF_AUTOSTART_DIR}/saverstarter.desktop\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DropLdconfigScripts.cmake)
 include(CPack)

@@ -1,7 +1,7 @@
-// The leafsaver program: picks the window backend (X11 on a display, the headless screen
-// otherwise), reads the command line, creates the hidden bitmap viewer, runs the mode's work
-// and ends at once with its exit code (0; 1 for wrong host arguments), without end-of-program
-// processing.
+// The leafsaver program: reads the command line, opens the X display, creates the hidden
+// bitmap viewer, runs the mode's work and ends at once with its exit code (0; 1 for wrong host
+// arguments or when the display cannot be opened), without end-of-program processing. Only
+// --render-demo (on the headless screen), --password, --help and --version need no display.
 #include "leafsaver/fAbout.h"
 #include "leafsaver/savercmdline.h"
 #include "leafsaver/saverdemo.h"
@@ -10,13 +10,13 @@
 #include "leafsaver/saverlock.h"
 #include "leafsaver/savermain.h"
 #include "leafsaver/saverpassword.h"
+#include "leafsaver/saverpasswordswitch.h"
 #include "leafsaver/saverpreview.h"
 #include "leafsaver/saverscene.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/forms/Application.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/WindowSystem.h"
-#include "platform/ui/headless/HeadlessBackend.h"
 #include "platform/ui/x11/X11BackendFactory.h"
 #include "sprite/Dshowbit.h"
 
@@ -28,21 +28,21 @@
 
 namespace {
 
-bool OnDisplay = false;
-
-void UseBackend()
+// The X11 backend on $DISPLAY; false, after one line on stderr, when there is none.
+bool UseDisplay()
 {
     const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-        try {
-            UseWindowBackend(CreateX11Backend());
-            OnDisplay = true;
-            return;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "leafsaver: %s; using no display\n", e.what());
-        }
+    if (!display || !*display) {
+        std::fprintf(stderr, "leafsaver: cannot open display (DISPLAY is not set)\n");
+        return false;
     }
-    UseHeadlessBackend();
+    try {
+        UseWindowBackend(CreateX11Backend());
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "leafsaver: cannot open display \"%s\" (%s)\n", display, e.what());
+        return false;
+    }
 }
 
 void RunAbout()
@@ -57,6 +57,8 @@ int Main(int argc, char** argv)
         return 0;
     if (argc == 3 && std::strcmp(argv[1], "--render-demo") == 0)
         return RenderSaverDemo(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], PasswordSwitch) == 0)
+        return RunPasswordSwitch(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], LockSwitch) == 0)
         return RunScreenLock();
 
@@ -71,7 +73,8 @@ int Main(int argc, char** argv)
         EndAtOnceOnTerminate();
     // The hidden viewer's label measures its text while the display is still being opened.
     PrepareFontsInBackground();
-    UseBackend();
+    if (!UseDisplay())
+        return 1;
     GetForegroundWindowHook = [] { return GetForegroundWindow(); };
     ParseSaverCommandLine(argc, argv);
     formShowBitmap = CreateForm<TformShowBitmap>(Application);
@@ -79,11 +82,9 @@ int Main(int argc, char** argv)
     TSaverWork work;
     work.RunAbout = RunAbout;
     work.RunScene = RunSaverScene;
-    if (OnDisplay) {
-        // The flag is read once: a change while locked changes nothing.
-        work.PasswordInForce = SaverPasswordInForce;
-        work.RunLock = RunScreenLock;
-    }
+    // The flag is read once: a change while locked changes nothing.
+    work.PasswordInForce = SaverPasswordInForce;
+    work.RunLock = RunScreenLock;
     work.RunPreview = RunPreviewWindow;
     work.ChangePassword = ChangeSaverPassword;
     work.RunHostedScene = RunHostedScene;

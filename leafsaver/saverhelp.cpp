@@ -15,6 +15,8 @@ Autumn leaves cover the desktop, then blow away around a logo.
   /a WINDOW          change the screensaver password
   --root             as a screensaver host's module, in $XSCREENSAVER_WINDOW or full screen
   --window-id ID     the same inside an X window (decimal or 0x hexadecimal)
+  --password on|off|status
+                     ask for the login password to end the screensaver, or not; or tell
   --render-demo DIR  play one cycle without a display and write pictures into DIR
   --help             this text
   --version          the version

@@ -174,6 +174,10 @@ int RunScreenLock()
         return 0; // the screen is locked already
 
     const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        Note("cannot open display (DISPLAY is not set)");
+        return 1;
+    }
     std::string error;
     std::unique_ptr<TX11LockBackend> backend;
     try {
@@ -182,7 +186,8 @@ int RunScreenLock()
         error = "out of memory";
     }
     if (!backend) {
-        Note("cannot lock the screen: " + error);
+        // A display that cannot be opened is said as every mode says it.
+        Note(error.rfind("cannot open display", 0) == 0 ? error : "cannot lock the screen: " + error);
         return 1;
     }
     TLockState state;

@@ -71,6 +71,17 @@ LRESULT PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         // WM_CLOSE leaves the window alone: the process ends with the loop.
         EndPreview(window);
         return 0;
+    case WM_KEYDOWN:
+        // Only the free-standing window gets input (the child is disabled): Escape or a click
+        // close it as WM_CLOSE does.
+        if (wParam == VK_ESCAPE)
+            EndPreview(window);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        EndPreview(window);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, ps);
@@ -96,7 +107,10 @@ void RunPreviewWindow(bool popup)
         return;
 
     TRect rect { 0, 0, PreviewAreaWidth, PreviewAreaHeight };
+    // The free-standing window is an application window without a frame: a window manager
+    // keeps it and can close it (WM_CLOSE).
     DWORD style = WS_POPUP;
+    DWORD exStyle = WS_EX_APPWINDOW;
     HWND parent = 0;
     if (!popup) {
         TRect host;
@@ -104,10 +118,11 @@ void RunPreviewWindow(bool popup)
             return;
         rect = { 0, 0, host.Right - host.Left, host.Bottom - host.Top };
         style = WS_CHILD | WS_VISIBLE | WS_DISABLED;
+        exStyle = 0;
         parent = ParentWindow;
     }
-    HWND window
-        = CreateWindowEx(0, PreviewClassName, PreviewWindowName, style, 0, 0, rect.Width(), rect.Height(), parent);
+    HWND window = CreateWindowEx(
+        exStyle, PreviewClassName, PreviewWindowName, style, 0, 0, rect.Width(), rect.Height(), parent);
     if (!window)
         return;
     PreviewWindowHandle = window;

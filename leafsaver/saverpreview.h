@@ -1,8 +1,10 @@
 // saverpreview: the small moving picture of the screensaver. Five leaf icons drift from right
 // to left over black, icon i by 2·i + 3 pixels every 100 ms, through a 152 × 112 area: inside
 // a host window of another program (a child that fills the host and takes no input), or in a
-// free-standing 152 × 112 popup at the top-left corner of the screen for trying it out.
-// The preview ends when its window is destroyed (the host destroys it) or gets WM_CLOSE.
+// free-standing 152 × 112 frameless window at the top-left corner of the screen for trying it
+// out. The preview ends when its window is destroyed (the host destroys it) or gets WM_CLOSE;
+// the free-standing one, a frameless application window (WS_EX_APPWINDOW) that a window
+// manager keeps and can close, also on Escape and on a click.
 #pragma once
 
 #include "platform/gdi/Icon.h"

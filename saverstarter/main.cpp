@@ -1,11 +1,15 @@
 // The saverstarter program: a tray utility on the X display. A second copy ends at once. On
-// its first start it records the leafsaver installed beside it as the screensaver.
+// its first start it records the leafsaver installed beside it as the screensaver. With
+// --settings it asks the running starter to show its settings dialog and ends, or, when none
+// runs, starts as usual with the dialog open.
 // Exit codes: 0 when the user ended it (or another copy runs, or --help / --version), 1 when
 // there is no display, an argument is unknown or the program cannot start.
 #include "cornerhook/CornerHook.h"
 #include "platform/forms/Application.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/WindowSystem.h"
 #include "platform/ui/x11/X11BackendFactory.h"
+#include "saverstarter/StarterProtocol.h"
 #include "saverstarter/startermain.h"
 
 #include "saverstarter/firststart.h"
@@ -19,9 +23,11 @@
 
 namespace {
 
-constexpr const char* Usage = R"(Usage: saverstarter [--help | --version]
+constexpr const char* Usage = R"(Usage: saverstarter [--settings | --help | --version]
 Starts the configured screensaver when the mouse rests in a screen corner or on Ctrl+Alt+S,
 from an icon in the system tray. Right-click the icon for the settings.
+
+  --settings   open the settings of the running starter (or start one and open them)
 
 The screensaver is SCRNSAVE.EXE in section [boot] of system.ini, the settings are in win.ini,
 both in $LEAFSAVER_WINDIR, else $XDG_CONFIG_HOME/leafsaver, else ~/.config/leafsaver.
@@ -37,7 +43,8 @@ int Main(int argc, char** argv)
         std::printf("saverstarter %s\n", LEAF_VERSION);
         return 0;
     }
-    if (argc > 1) {
+    const bool settings = argc == 2 && std::strcmp(argv[1], "--settings") == 0;
+    if (argc > 1 && !settings) {
         std::fprintf(stderr, "saverstarter: unknown argument %s (try --help)\n", argv[1]);
         return 1;
     }
@@ -49,8 +56,13 @@ int Main(int argc, char** argv)
     // Started screensavers are never waited for: ended ones must not linger as zombies.
     std::signal(SIGCHLD, SIG_IGN);
     UseWindowBackend(CreateX11Backend());
-    if (StarterAlreadyRunning())
+    if (StarterAlreadyRunning()) {
+        if (settings && !AskStarterForSettings()) {
+            std::fprintf(stderr, "saverstarter: the running starter could not be asked for its settings\n");
+            return 1;
+        }
         return 0;
+    }
     std::error_code error;
     try {
         RecordSaverIfUnset(InstalledSaverFor(std::filesystem::read_symlink("/proc/self/exe", error).string()));
@@ -60,6 +72,8 @@ int Main(int argc, char** argv)
     }
     StarterHook = { InstallHook, RemoveHook };
     CreateStarterForms();
+    if (settings)
+        PostMessage(frmStartScreensaver->Handle(), WM_SHOWSETTINGS, 0, 0);
     Application->Run();
     // The forms go with the application: FormDestroy removes the hook, the tray icon leaves.
     ResetApplication();

@@ -39,12 +39,11 @@ TfrmStartScreensaver::TfrmStartScreensaver(TComponent* owner)
     RegisterHandler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
     RegisterHandler("FormDestroy", TNotifyEvent([this](TObject* s) { FormDestroy(s); }));
     RegisterHandler("timerStartTimer", TNotifyEvent([this](TObject* s) { timerStartTimer(s); }));
-    RegisterHandler("niStartScreensaverLMouseDblClk",
-        TIconEvent([this](TObject* s) { niStartScreensaverLMouseDblClk(s); }));
+    RegisterHandler(
+        "niStartScreensaverLMouseDblClk", TIconEvent([this](TObject* s) { niStartScreensaverLMouseDblClk(s); }));
     RegisterHandler("niStartScreensaverRMouseUp", TIconEvent([this](TObject* s) { niStartScreensaverRMouseUp(s); }));
-    RegisterHandler("niStartScreensaverMenuClick", TMenuEvent([this](TObject* s, WORD id, int32_t result) {
-        niStartScreensaverMenuClick(s, id, result);
-    }));
+    RegisterHandler("niStartScreensaverMenuClick",
+        TMenuEvent([this](TObject* s, WORD id, int32_t result) { niStartScreensaverMenuClick(s, id, result); }));
     RegisterNotifyIconClasses();
     ReadComponentRes("TfrmStartScreensaver", this,
         { Field("niStartScreensaver", niStartScreensaver), Field("timerStart", timerStart) });
@@ -174,6 +173,9 @@ void TfrmStartScreensaver::WndProc(TMessage& message)
     case WM_IDLETIMER:
         LaunchSaver(false);
         return;
+    case WM_SHOWSETTINGS:
+        ShowSettings();
+        return;
     default:
         TForm::WndProc(message);
     }
@@ -184,6 +186,12 @@ bool StarterAlreadyRunning()
     return FindWindow(StarterClassName, StarterWindowName) != 0;
 }
 
+bool AskStarterForSettings()
+{
+    const HWND starter = FindWindow(StarterClassName, StarterWindowName);
+    return starter != 0 && PostMessage(starter, WM_SHOWSETTINGS, 0, 0);
+}
+
 void CreateStarterForms()
 {
     Application->Title = "HotSaver";
@@ -191,4 +199,7 @@ void CreateStarterForms()
     frmStartScreensaver = Application->CreateForm<TfrmStartScreensaver>();
     WindowBackend().WatchIdleTimer(frmStartScreensaver->Handle(), WM_IDLETIMER);
     frmSettings = CreateForm<TfrmSettings>(Application, frmStartScreensaver->timerStart);
+    // The stored settings are in force from the start; the first showing of the dialog reads
+    // them again (FirstShow stays set).
+    frmSettings->LoadSettings();
 }

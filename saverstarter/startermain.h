@@ -11,7 +11,8 @@
 // (WM_IDLETIMER, posted by the window layer, which switches the display's saver off again).
 // The tray icon's right click shows the menu "&Settings"
 // (default) / "E&xit"; a double click opens the settings; while the settings dialog is open a
-// right click beeps and brings it to the front instead.
+// right click beeps and brings it to the front instead. WM_SHOWSETTINGS (from another process:
+// "saverstarter --settings") opens the settings as the menu's Settings does.
 #pragma once
 
 #include "platform/forms/Form.h"
@@ -68,8 +69,12 @@ extern TfrmStartScreensaver* frmStartScreensaver;
 // Whether another starter runs: a window of class "TfrmStartScreensaver" titled
 // "StartScreensaver" exists.
 bool StarterAlreadyRunning();
+// Asks the running starter, found as above, to show its settings dialog (WM_SHOWSETTINGS);
+// false when none runs or the request could not be sent.
+bool AskStarterForSettings();
 // The start-up of the starter's forms: the application titled "HotSaver" with no window of
 // its own shown, the main form read from its stored form (its tray icon enters the
 // notification area), its FormCreate (the hook is installed), then its window; then the
-// hidden settings dialog.
+// hidden settings dialog, which reads the stored settings (by LoadSettings's rules) so that
+// they hold from the start.
 void CreateStarterForms();

@@ -5,13 +5,13 @@
 //
 // Stored in "win.ini", section [HotSaver]: "Elapse" (50 to 9999 ms), "StartCorner" and
 // "NeverCorner" (1 top left, 2 top right, 3 bottom left, 4 bottom right), "Hotkey" (one
-// letter A to Z). Nothing is read before the dialog is first shown; until then the built-in
-// values hold (corners 1 and 4, hot key S, delay 300 ms). Values out of range fall back as
-// LoadSettings says, without a message; so does a file that cannot be read. The file is read
-// once per load and written once per save, all four keys in one replacement of the file, so
-// that it always holds the old settings or the new ones. A failed save raises "Unable to write
-// to win.ini: <reason>", leaves the live settings as they were and puts the dialog's controls
-// back to them.
+// letter A to Z). The starter loads them when it starts (CreateStarterForms) and the dialog
+// loads them again when it is first shown; where nothing is stored the built-in values hold
+// (corners 1 and 4, hot key S, delay 300 ms). Values out of range fall back as LoadSettings
+// says, without a message; so does a file that cannot be read. The file is read once per load
+// and written once per save, all four keys in one replacement of the file, so that it always
+// holds the old settings or the new ones. A failed save raises "Unable to write to win.ini:
+// <reason>", leaves the live settings as they were and puts the dialog's controls back to them.
 // The two corner groups are kept apart: choosing corner k in one group while the other shows
 // k moves the other to the diagonally opposite corner 5 - k.
 #pragma once

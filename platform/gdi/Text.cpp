@@ -25,6 +25,13 @@
 
 namespace {
 
+// How much narrower than DejaVu Sans Condensed the dialog fonts are drawn. The stored forms'
+// auto-sized labels carry the widths their texts had in the font they were laid out with:
+// "Hotkey to start screensaver: Ctrl + Alt + " 190 pixels, "Elapse (ms):" 57 and "Width and
+// Height" 83 at -11. At 90 percent, with exact advances, they measure 184, 55 and 78, and every
+// text of the stored forms keeps inside its box (tests/resources/StoredFormTextFitTest.cpp).
+constexpr double DialogFontWidthScale = 0.90;
+
 std::once_flag FontConfigRead;
 
 // fontconfig reads its configuration and font lists once; whoever comes first does it and a
@@ -39,7 +46,7 @@ struct TGlyph {
     int Top = 0; // from the baseline up to the bitmap's top
     int Width = 0;
     int Height = 0;
-    int Advance = 0; // whole pixels
+    int Advance = 0; // in 1/64 pixels
     std::vector<uint8_t> Coverage;
 };
 
@@ -47,6 +54,9 @@ struct TSizedFace {
     FT_Face Face = nullptr;
     int Ascent = 0;
     int Descent = 0;
+    // Glyphs advance by their exact widths, the pen rounded to a pixel for each glyph, instead
+    // of by their widths rounded to whole pixels.
+    bool ExactAdvances = false;
     std::map<uint32_t, TGlyph> Glyphs;
     ~TSizedFace()
     {
@@ -140,6 +150,19 @@ private:
         }
         if (em == 0)
             em = 11;
+        if (IsDialogFont(font.Name)) {
+            // The stand-in for the dialog fonts is set narrower than itself, so that the
+            // texts of the stored forms keep inside the boxes they were laid out for, and its
+            // cell is its ascent and descent rounded to whole pixels, 13 pixels at -11 as the
+            // forms' TextHeight says.
+            FT_Set_Char_Size(
+                face, FT_F26Dot6(std::lround(em * DialogFontWidthScale * 64)), FT_F26Dot6(em * 64), 72, 72);
+            result->ExactAdvances = true;
+            const double units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+            result->Ascent = int(std::lround(face->ascender * em / units));
+            result->Descent = int(std::lround(-face->descender * em / units));
+            return result;
+        }
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
         result->Ascent = int((face->size->metrics.ascender + 63) >> 6);
         result->Descent = int((-face->size->metrics.descender + 63) >> 6);
@@ -180,7 +203,9 @@ const TGlyph& GlyphOf(TSizedFace& face, uint8_t c)
         g.Top = slot->bitmap_top;
         g.Width = int(bm.width);
         g.Height = int(bm.rows);
-        g.Advance = int((slot->advance.x + 32) >> 6);
+        // linearHoriAdvance is 16.16 pixels, advance.x 26.6.
+        g.Advance
+            = face.ExactAdvances ? int((slot->linearHoriAdvance + 512) >> 10) : int((slot->advance.x + 32) >> 6) * 64;
         g.Coverage.resize(size_t(g.Width) * size_t(g.Height));
         for (int y = 0; y < g.Height; ++y)
             std::copy_n(bm.buffer + y * bm.pitch, g.Width, g.Coverage.data() + size_t(y) * size_t(g.Width));
@@ -203,7 +228,7 @@ int TCanvas::TextWidth(const std::string& text)
     int width = 0;
     for (char c : text)
         width += GlyphOf(*face, uint8_t(c)).Advance;
-    return width;
+    return (width + 32) >> 6;
 }
 
 int TCanvas::TextHeight(const std::string&)
@@ -226,7 +251,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     const COLORREF color = Font.Color;
     const int cr = GetRValue(color), cg = GetGValue(color), cb = GetBValue(color);
     const bool direct = FTarget->PixelFormat() == TPixelFormat::pf32bit;
-    int penX = x + FOrigin.X;
+    const int left = x + FOrigin.X;
+    int pen = 0; // from left, in 1/64 pixels
     const int baseline = y + FOrigin.Y + face->Ascent;
     TRect changed;
     auto plot = [&](int dx, int dy, int alpha) {
@@ -243,6 +269,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     };
     for (char ch : text) {
         const TGlyph& g = GlyphOf(*face, uint8_t(ch));
+        const int penX = left + ((pen + 32) >> 6);
         const TRect box = ::Bounds(penX + g.Left, baseline - g.Top, g.Width, g.Height);
         const TRect draw = IntersectRect(box, clip);
         for (int dy = draw.Top; dy < draw.Bottom; ++dy) {
@@ -252,10 +279,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
                     plot(dx, dy, alpha);
         }
         changed = UnionRect(changed, draw);
-        penX += g.Advance;
+        pen += g.Advance;
     }
     if (Font.Style & uint8_t(TFontStyle::fsUnderline)) {
-        const TRect line = IntersectRect({ x + FOrigin.X, baseline + 1, penX, baseline + 2 }, clip);
+        const TRect line = IntersectRect({ left, baseline + 1, left + ((pen + 32) >> 6), baseline + 2 }, clip);
         for (int dy = line.Top; dy < line.Bottom; ++dy)
             for (int dx = line.Left; dx < line.Right; ++dx)
                 plot(dx, dy, 255);

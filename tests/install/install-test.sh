@@ -31,6 +31,15 @@ for page in leafsaver saverstarter; do
 done
 echo "manual pages render without warnings"
 
+# The desktop entries: valid; the autostart entry is skipped once the program has gone
+# (TryExec), the menu entry opens the settings of the running starter.
+desktop-file-validate "$dest/etc/xdg/autostart/saverstarter.desktop" "$dest/usr/share/applications/saverstarter.desktop" \
+    || fail "a desktop entry is not valid"
+grep -qx 'TryExec=saverstarter' "$dest/etc/xdg/autostart/saverstarter.desktop" || fail "the autostart entry has no TryExec"
+grep -qx 'Exec=saverstarter --settings' "$dest/usr/share/applications/saverstarter.desktop" \
+    || fail "the menu entry does not open the settings"
+echo "desktop entries valid, with TryExec and --settings"
+
 "$dest/usr/bin/leafsaver" --version | grep -qx 'leafsaver [0-9.]*' || fail "leafsaver --version"
 "$dest/usr/bin/saverstarter" --version | grep -qx 'saverstarter [0-9.]*' || fail "saverstarter --version"
 
@@ -49,11 +58,15 @@ wait_for sh -c "xdotool key space; ! kill -0 $saver" || fail "a key did not end 
 wait "$saver" || fail "leafsaver /s ended with $?"
 echo "leafsaver /s covered the screen and ended on a key"
 
+# The password is turned on as a user would, with the installed program.
+[ "$(env -u DISPLAY "$dest/usr/bin/leafsaver" --password on)" = on ] || fail "leafsaver --password on"
+[ "$(env -u DISPLAY "$dest/usr/bin/leafsaver" --password status)" = on ] || fail "leafsaver --password status"
+grep -qx '"ScreenSaveUsePassword"=dword:00000001' "$LEAFSAVER_WINDIR/registry.reg" || fail "the flag is not in registry.reg"
+
 # With the password on: the installed module and the installed PAM service. pam_wrapper does
 # not follow @include, so each included stack of the installed service is put in its place,
 # as pam_matrix with a password file of the test's own; a service without its three includes
 # would let nobody in.
-printf '[Control Panel\\desktop]\n"ScreenSaveUsePassword"=dword:00000001\n' > "$LEAFSAVER_WINDIR/registry.reg"
 echo "$(id -un):autumn:leafsaver" > "$work/passdb"
 mkdir -p "$work/pam.d"
 sed -E "s#^@include common-(auth|account|password)\$#\\1 required $matrix passdb=$work/passdb#" \

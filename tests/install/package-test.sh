@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package made from the build: lintian finds no error in it, it holds exactly what
+# The Debian package made from the build: lintian finds no error in it and it has no
+# maintainer scripts (no ldconfig for the private libraries), it holds exactly what
 # the install rules install, and (as root, on a machine that may be changed) it installs with
 # dpkg -i, its leafsaver runs once on a private Xvfb, and dpkg -r then dpkg -P leave nothing.
 # Usage: package-test.sh BUILD_DIR
@@ -10,8 +11,12 @@ build=$1
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/leafsaver_*.deb)
 [ -f "$deb" ] || fail "no package was made"
-lintian --fail-on error "$deb" || fail "lintian found errors"
+report=$(lintian --fail-on error "$deb") || fail "lintian found errors: $report"
 echo "lintian: no errors"
+# The private libraries below /usr/lib/leafsaver need no ldconfig: no maintainer scripts.
+! grep -q maintscript-calls-ldconfig <<<"$report" || fail "lintian: maintscript-calls-ldconfig"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE '(postinst|postrm)$' && fail "the package has maintainer scripts"
+echo "no maintainer scripts"
 
 # The package's files against what the install rules put into a DESTDIR.
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null

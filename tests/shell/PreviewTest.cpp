@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -95,7 +96,8 @@ TEST_F(Preview, TestWindowIsABorderlessPopupAtTheTopLeftThatEndsOnClose)
         TRect r;
         GetWindowRect(window, r);
         EXPECT_EQ(r, (TRect { 0, 0, 152, 112 }));
-        EXPECT_EQ(GetWindowLongPtr(window, GWL_STYLE) & (WS_POPUP | WS_CHILD), LONG_PTR(WS_POPUP));
+        EXPECT_EQ(GetWindowLongPtr(window, GWL_STYLE) & (WS_POPUP | WS_CHILD | WS_CAPTION), LONG_PTR(WS_POPUP));
+        EXPECT_TRUE(GetWindowLongPtr(window, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "an application window without frame";
         EXPECT_TRUE(IsWindowVisible(window));
         EXPECT_EQ(GetParent(window), 0u);
     });
@@ -118,6 +120,41 @@ TEST_F(Preview, TestWindowIsABorderlessPopupAtTheTopLeftThatEndsOnClose)
     EXPECT_TRUE(IsWindow(window)) << "WM_CLOSE ends the loop without destroying the window";
     EXPECT_FALSE(Backend->HasQueuedActions());
 }
+
+struct TTestWindowInput {
+    const char* Name;
+    std::function<void(THeadlessBackend&)> Give;
+    bool Closes;
+};
+
+class TestWindowInput : public Preview, public testing::WithParamInterface<TTestWindowInput> { };
+
+TEST_P(TestWindowInput, EscapeAndClicksCloseTheTestWindowOtherKeysDoNot)
+{
+    bool stillRunning = false;
+    HWND window = 0;
+    Backend->Then([&] {
+        window = PreviewWindow();
+        ASSERT_NE(window, 0u);
+        GetParam().Give(*Backend);
+    });
+    Backend->ThenWait(300);
+    Backend->Then([&] {
+        stillRunning = true;
+        PostMessage(window, WM_CLOSE, 0, 0);
+    });
+    RunPreviewWindow(true);
+    EXPECT_EQ(stillRunning, !GetParam().Closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TestWindowInput,
+    testing::Values(TTestWindowInput { "Escape", [](THeadlessBackend& b) { b.Key(VK_ESCAPE, 27); }, true },
+        TTestWindowInput { "LeftClick", [](THeadlessBackend& b) { b.Click(70, 50); }, true },
+        TTestWindowInput { "RightClick", [](THeadlessBackend& b) { b.Click(10, 100, TMouseKey::Right); }, true },
+        TTestWindowInput { "Space", [](THeadlessBackend& b) { b.Key(VK_SPACE, ' '); }, false },
+        TTestWindowInput { "Enter", [](THeadlessBackend& b) { b.Key(VK_RETURN, 13); }, false },
+        TTestWindowInput { "MoveOnly", [](THeadlessBackend& b) { b.MouseMove(80, 60); }, false }),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(Preview, ChildFillsTheHostTakesNoInputAndEndsWhenTheHostDestroysIt)
 {

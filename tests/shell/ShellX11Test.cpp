@@ -17,6 +17,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -226,6 +227,21 @@ protected:
         EXPECT_EQ(owner, display);
 
         ASSERT_TRUE(WaitFor([&] { return FocusedWindow() == dialog; })) << "the dialog takes the keyboard";
+        EXPECT_EQ(
+            AtomNames(Dpy, dialog, "_NET_WM_WINDOW_TYPE"), std::vector<std::string> { "_NET_WM_WINDOW_TYPE_DIALOG" });
+        if (Managed) {
+            // The form has no border icons and a fixed size.
+            std::vector<std::string> allowed;
+            ASSERT_TRUE(
+                WaitFor([&] { return !(allowed = AtomNames(Dpy, dialog, "_NET_WM_ALLOWED_ACTIONS")).empty(); }));
+            auto has = [&](const char* a) { return std::find(allowed.begin(), allowed.end(), a) != allowed.end(); };
+            EXPECT_TRUE(has("_NET_WM_ACTION_MOVE"));
+            // openbox keeps minimise and close on every framed window whatever the hints say
+            // (it ignores those Motif function bits on purpose); maximise and resize it takes away.
+            for (const char* a :
+                { "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE" })
+                EXPECT_FALSE(has(a)) << a << " in " << testing::PrintToString(allowed);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         SaveScreen(screenshot);
         TapKey(Dpy, XK_Escape);
@@ -312,6 +328,79 @@ TEST_F(ShellOnX11, PreviewOfNoWindowShowsNothing)
     EXPECT_EQ(Server->Wait(Start({ "/p", "12ab" }), 15000), 0);
     EXPECT_TRUE(RootChildrenBackTo(before)) << "a window was left behind";
 }
+
+// How the free-standing preview of "/q" is closed, on a bare server or under openbox.
+struct TTestWindowClose {
+    const char* Name;
+    bool Managed;
+    enum { Escape, Click, WindowManagerClose, AltF4 } How;
+};
+
+class TestWindowOnX11 : public ShellOnX11, public testing::WithParamInterface<TTestWindowClose> { };
+
+TEST_P(TestWindowOnX11, ManagedWithoutFrameAndClosedByTheUser)
+{
+    if (GetParam().Managed)
+        StartWindowManager();
+    pid_t pid = Start({ "/q" });
+    Window preview = 0;
+    ASSERT_TRUE(WaitFor([&] { return (preview = Viewable("ZephraSaver")) != 0; }));
+    XWindowAttributes a {};
+    ASSERT_TRUE(XGetWindowAttributes(Dpy, preview, &a));
+    EXPECT_FALSE(a.override_redirect) << "a window the window manager keeps";
+    EXPECT_EQ(a.width, 152);
+    EXPECT_EQ(a.height, 112);
+    if (GetParam().Managed) {
+        ASSERT_TRUE(WaitFor([&] { return Cardinals(Dpy, preview, "_NET_FRAME_EXTENTS").size() == 4; }))
+            << "openbox manages it";
+        EXPECT_EQ(Cardinals(Dpy, preview, "_NET_FRAME_EXTENTS"), (std::vector<long> { 0, 0, 0, 0 })) << "with no frame";
+        ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == preview; })) << "and makes it the active window";
+    } else {
+        ASSERT_TRUE(WaitFor([&] { return FocusedWindow() == preview; })) << "it takes the keyboard";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (std::string(GetParam().Name) == "EscapeManaged")
+        SaveScreen("test-window-managed");
+
+    switch (GetParam().How) {
+    case TTestWindowClose::Escape:
+        TapKey(Dpy, XK_Escape);
+        break;
+    case TTestWindowClose::Click: {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(Dpy, preview, Root(), 76, 56, &x, &y, &child);
+        ClickAt(Dpy, x, y);
+        break;
+    }
+    case TTestWindowClose::WindowManagerClose: {
+        // What a panel's close button does: it asks the window manager, which sends the
+        // window its WM_DELETE_WINDOW.
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = preview;
+        event.xclient.message_type = XInternAtom(Dpy, "_NET_CLOSE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[1] = 2;
+        XSendEvent(Dpy, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(Dpy, False);
+        break;
+    }
+    case TTestWindowClose::AltF4:
+        TapKey(Dpy, XK_F4, XK_Alt_L);
+        break;
+    }
+    EXPECT_EQ(Server->Wait(pid, 15000), 0) << "the preview ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TestWindowOnX11,
+    testing::Values(TTestWindowClose { "Escape", false, TTestWindowClose::Escape },
+        TTestWindowClose { "Click", false, TTestWindowClose::Click },
+        TTestWindowClose { "EscapeManaged", true, TTestWindowClose::Escape },
+        TTestWindowClose { "ClickManaged", true, TTestWindowClose::Click },
+        TTestWindowClose { "WindowManagerClose", true, TTestWindowClose::WindowManagerClose },
+        TTestWindowClose { "AltF4", true, TTestWindowClose::AltF4 }),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(ShellOnX11, AboutDialogOfSlashCClosesWithEscape)
 {

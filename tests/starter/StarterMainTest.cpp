@@ -61,12 +61,76 @@ TEST_F(StarterTest, MovementOutsideTheCornerStopsTheCount)
     EXPECT_FALSE(frmStartScreensaver->timerStart->Enabled());
 }
 
-TEST_F(StarterTest, BuiltInSettingsHoldUntilTheDialogIsFirstShown)
+// The starter as it starts with a win.ini already written: the stored settings hold at once,
+// before the dialog was ever shown, by the rules the dialog reads them with.
+struct TStoredAtStartCase {
+    const char* Name;
+    const char* Stored;
+    TPoint StartCorner; // a pixel of the corner that must start the saver
+    TPoint OtherCorner; // a corner that must not
+    UINT Delay;
+    char Hotkey;
+};
+
+class StoredAtStartTest : public StarterTest, public ::testing::WithParamInterface<TStoredAtStartCase> {
+protected:
+    void SetUp() override
+    {
+        StarterTest::SetUp();
+        ResetApplication();
+        Windows.Write("win.ini", GetParam().Stored);
+        FirstShow = true;
+        CreateStarterForms();
+    }
+};
+
+TEST_P(StoredAtStartTest, HoldFromTheStart)
 {
-    Windows.Write("win.ini", "[HotSaver]\nStartCorner=4\nElapse=2000\nHotkey=Q\n");
+    const TStoredAtStartCase& c = GetParam();
+    EXPECT_TRUE(FirstShow) << "the dialog still reads them when it is first shown";
+    EXPECT_EQ(frmStartScreensaver->timerStart->Interval(), c.Delay);
+
+    MoveTo(c.OtherCorner.X, c.OtherCorner.Y);
+    Screen->Advance(c.Delay + 100);
+    EXPECT_TRUE(Started.empty()) << "the corner not chosen started the saver";
+
+    MoveTo(320, 240);
+    MoveTo(c.StartCorner.X, c.StartCorner.Y);
+    Screen->Advance(c.Delay - 1);
+    EXPECT_TRUE(Started.empty()) << "started before the stored delay";
+    Screen->Advance(1);
+    EXPECT_EQ(Started.size(), 1u);
+
+    Report(WM_HOOKKEYDOWN, 17);
+    Report(WM_HOOKKEYUP, WPARAM(c.Hotkey), 0x20000000);
+    EXPECT_EQ(Started.size(), 2u) << "hot key " << c.Hotkey;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredAtStartTest,
+    ::testing::Values(TStoredAtStartCase { "TopRight", "[HotSaver]\nStartCorner=2\nElapse=2000\nHotkey=q\n", { 639, 0 },
+                          { 0, 0 }, 2000, 'Q' },
+        TStoredAtStartCase {
+            "BottomLeft", "[HotSaver]\nStartCorner=3\nNeverCorner=1\n", { 0, 479 }, { 0, 0 }, 300, 'S' },
+        // Out of range: the built-in values, as LoadSettings replaces them.
+        TStoredAtStartCase {
+            "OutOfRange", "[HotSaver]\nStartCorner=7\nElapse=10000\nHotkey=QQ\n", { 0, 0 }, { 639, 0 }, 300, 'S' },
+        TStoredAtStartCase { "NoFile", "", { 0, 0 }, { 639, 0 }, 300, 'S' }),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(StarterTest, StoredSettingsAreReadAgainWhenTheDialogIsFirstShown)
+{
+    // Written after the start: the first showing still reads the file.
+    Windows.Write("win.ini", "[HotSaver]\nStartCorner=2\n");
     MoveTo(0, 0);
     Screen->Advance(300);
-    EXPECT_EQ(Started.size(), 1u);
+    EXPECT_EQ(Started.size(), 1u) << "the settings read at start hold until the dialog reads them";
+    Screen->Then([] { frmSettings->butCancel->Click(); });
+    frmSettings->ShowModal();
+    EXPECT_FALSE(FirstShow);
+    EXPECT_TRUE(frmSettings->radioStart[1]->Checked());
+    MoveTo(639, 0);
+    Screen->Advance(300);
+    EXPECT_EQ(Started.size(), 2u);
 }
 
 struct THotkeyCase {

@@ -326,4 +326,24 @@ TEST_F(SettingsTest, DoubleClickOnTheIconOpensTheDialogAndASecondRequestBeeps)
     EXPECT_FALSE(frmSettings->Visible());
 }
 
+TEST_F(SettingsTest, AnotherProgramsRequestOpensTheDialogAndASecondOneBeeps)
+{
+    // As "saverstarter --settings" asks through the window found by class and title.
+    HWND starter = FindWindow(StarterClassName, StarterWindowName);
+    ASSERT_EQ(starter, MainWindow());
+    bool shown = false;
+    Screen->Then([&] {
+        shown = frmSettings->Visible();
+        EXPECT_TRUE(PostMessage(starter, WM_SHOWSETTINGS, 0, 0));
+        Screen->Then([] { frmSettings->butCancel->Click(); });
+    });
+    ASSERT_TRUE(PostMessage(starter, WM_SHOWSETTINGS, 0, 0));
+    Screen->Pump();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Screen->Beeps(), std::vector<UINT> { 0 }) << "the open dialog is brought to the front with a beep";
+    EXPECT_FALSE(frmSettings->Visible());
+    EXPECT_FALSE(FirstShow);
+    EXPECT_TRUE(Started.empty());
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,25 @@ protected:
         return { x, y };
     }
     std::string Log() { return ReadFile(Dir + "/log"); }
+    // The process a window says it belongs to (_NET_WM_PID), or 0.
+    long PidOf(Window w)
+    {
+        std::vector<long> pid = Cardinals(Dpy, w, "_NET_WM_PID");
+        return pid.size() == 1 ? pid[0] : 0;
+    }
+    Window SettingsDialog() { return Viewable("Screensaver Starter Settings"); }
+    // Closes the shown settings dialog with Escape (Cancel) once it has the keyboard.
+    void CancelSettings(Window dialog)
+    {
+        ASSERT_TRUE(WaitFor([&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(Dpy, &focus, &revert);
+            return focus == dialog;
+        })) << "the dialog takes the keyboard";
+        Tap(XK_Escape);
+        ASSERT_TRUE(WaitFor([&] { return SettingsDialog() == 0; }));
+    }
 
     // Waits for the scene, checks where the pointer is, then ends it with a key.
     void ExpectSceneThenEndIt(int pointerX, int pointerY)
@@ -288,6 +308,86 @@ TEST_P(StarterOnX11, TrayMenuOpensSettingsWhichSaveTheCorner)
     MoveTo(300, 10);
     MoveTo(639, 0);
     ExpectSceneThenEndIt(320, 240);
+}
+
+TEST_P(StarterOnX11, AStoredCornerHoldsRightAfterARestart)
+{
+    std::ofstream(Dir + "/win.ini") << "[HotSaver]\nStartCorner=2\n";
+    EndProcess(Starter);
+    Starter = -1;
+    ASSERT_TRUE(WaitFor([&] { return StarterWindow() == 0; }));
+    Starter = Server->Spawn({ LEAF_SAVERSTARTER });
+    ASSERT_TRUE(WaitFor([&] { return StarterWindow() != 0; }));
+    std::this_thread::sleep_for(300ms);
+
+    // The built-in corner no longer starts anything; the stored one does.
+    MoveTo(200, 200);
+    MoveTo(0, 0);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Log(), "");
+    MoveTo(300, 10);
+    MoveTo(639, 0);
+    ExpectSceneThenEndIt(320, 240);
+}
+
+TEST_P(StarterOnX11, SettingsSwitchOpensTheRunningStartersDialog)
+{
+    pid_t asking = Server->Spawn({ LEAF_SAVERSTARTER, "--settings" });
+    EXPECT_EQ(Server->Wait(asking, 15000), 0) << "the asking copy ends";
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = SettingsDialog()) != 0; })) << "no settings dialog";
+    EXPECT_EQ(PidOf(dialog), long(Starter)) << "the running starter's own dialog";
+
+    // Asked again while it is open: still the one dialog.
+    asking = Server->Spawn({ LEAF_SAVERSTARTER, "--settings" });
+    EXPECT_EQ(Server->Wait(asking, 15000), 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(SettingsDialog(), dialog);
+
+    CancelSettings(dialog);
+    EXPECT_EQ(Server->Poll(Starter), -1) << "the starter goes on";
+}
+
+TEST_P(StarterOnX11, SettingsSwitchStartsAStarterWithItsDialogWhenNoneRuns)
+{
+    EndProcess(Starter);
+    Starter = -1;
+    ASSERT_TRUE(WaitFor([&] { return StarterWindow() == 0; }));
+    Starter = Server->Spawn({ LEAF_SAVERSTARTER, "--settings" });
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = SettingsDialog()) != 0; })) << "no settings dialog";
+    EXPECT_EQ(PidOf(dialog), long(Starter));
+    EXPECT_TRUE(WaitFor([&] { return Viewable("Screensaver Starter") != 0; })) << "its icon docks";
+    CancelSettings(dialog);
+    EXPECT_EQ(Server->Poll(Starter), -1) << "it stays as the starter";
+    EXPECT_NE(StarterWindow(), 0u);
+}
+
+// The form has no border icons: the window manager is told it is a dialog that can be moved
+// and nothing more; openbox (with tint2) then offers neither maximise nor resize.
+TEST_P(StarterOnX11, SettingsDialogOffersTheWindowManagerNoBoxes)
+{
+    pid_t asking = Server->Spawn({ LEAF_SAVERSTARTER, "--settings" });
+    EXPECT_EQ(Server->Wait(asking, 15000), 0);
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = SettingsDialog()) != 0; }));
+    EXPECT_EQ(AtomNames(Dpy, dialog, "_NET_WM_WINDOW_TYPE"), std::vector<std::string> { "_NET_WM_WINDOW_TYPE_DIALOG" });
+    if (GetParam().WindowManager) {
+        std::vector<std::string> allowed;
+        ASSERT_TRUE(WaitFor([&] { return !(allowed = AtomNames(Dpy, dialog, "_NET_WM_ALLOWED_ACTIONS")).empty(); }))
+            << "openbox says what it allows";
+        auto has
+            = [&](const char* action) { return std::find(allowed.begin(), allowed.end(), action) != allowed.end(); };
+        EXPECT_TRUE(has("_NET_WM_ACTION_MOVE"));
+        // openbox keeps minimise and close on every framed window whatever the hints say (it
+        // ignores those Motif function bits on purpose); maximise and resize it takes away.
+        for (const char* action :
+            { "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE" })
+            EXPECT_FALSE(has(action)) << action << " in " << testing::PrintToString(allowed);
+    }
+    std::this_thread::sleep_for(300ms);
+    SaveScreen("settings-dialog");
+    CancelSettings(dialog);
 }
 
 TEST_P(StarterOnX11, ExitFromTheMenuEndsTheStarterAndTheIconLeaves)

@@ -19,6 +19,7 @@
 #include "platform/ui/x11/X11Capture.h"
 #include "platform/ui/x11/X11Window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
@@ -493,6 +494,58 @@ TEST_F(X11Backend, WindowManagerOffersOnlyTheBoxesTheStyleHas)
     Backend().Connection().Sync();
     EXPECT_EQ(MotifHints(*Observer, Backend().NativeId(dialog)),
         (std::array<long, 3> { Framed, Move | Close, Border | Title | Menu }));
+}
+
+// The atom names of _NET_WM_WINDOW_TYPE; empty without the property.
+std::vector<std::string> WindowTypes(TX11Display& display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display.Handle(), window, display.Intern("_NET_WM_WINDOW_TYPE"), 0, 16, False, XA_ATOM,
+            &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        for (unsigned long i = 0; format == 32 && i < count; ++i) {
+            char* name = XGetAtomName(display.Handle(), reinterpret_cast<Atom*>(data)[i]);
+            names.emplace_back(name);
+            XFree(name);
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+TEST_F(X11Backend, WindowManagerIsToldWhichWindowsAreDialogs)
+{
+    using Types = std::vector<std::string>;
+    const Types dialog { "_NET_WM_WINDOW_TYPE_DIALOG" }, normal { "_NET_WM_WINDOW_TYPE_NORMAL" };
+    struct Case {
+        DWORD Style;
+        DWORD ExStyle;
+        Types Expected;
+        const char* What;
+    };
+    for (const Case& c : {
+             Case { WS_POPUP | WS_CAPTION, WS_EX_DLGMODALFRAME, dialog, "a dialog form" },
+             Case { WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, dialog, "a message box" },
+             Case { WS_OVERLAPPEDWINDOW, 0, normal, "a main window" },
+             Case { WS_POPUP | WS_CAPTION, 0, normal, "a captioned popup without a dialog's frame" },
+             Case { WS_POPUP, WS_EX_APPWINDOW, normal, "a frameless application window" },
+             Case { WS_POPUP, 0, {}, "a popup the window manager never sees" },
+         }) {
+        HWND w = CreateWindowEx(c.ExStyle, "TFrame", "Frame", c.Style, 10, 10, 200, 100, 0);
+        ASSERT_NE(w, 0u) << c.What;
+        Backend().Connection().Sync();
+        EXPECT_EQ(WindowTypes(*Observer, Backend().NativeId(w)), c.Expected) << c.What;
+        DestroyWindow(w);
+    }
+    HWND w = CreateWindowEx(0, "TFrame", "Frame", WS_POPUP | WS_CAPTION, 10, 10, 200, 100, 0);
+    SetWindowLongPtr(w, GWL_EXSTYLE, LONG_PTR(WS_EX_DLGMODALFRAME));
+    Backend().Connection().Sync();
+    EXPECT_EQ(WindowTypes(*Observer, Backend().NativeId(w)), dialog) << "follows a changed style";
 }
 
 bool CursorInvisible(TX11Display& display)

@@ -1,5 +1,6 @@
 #include "X11TestInput.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -75,4 +76,44 @@ Window FindViewable(Display* display, const std::string& title, Window below)
             return inside;
     }
     return 0;
+}
+
+std::vector<std::string> AtomNames(Display* display, Window window, const char* property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type,
+            &format, &count, &after, &data)
+            == Success
+        && data) {
+        for (unsigned long i = 0; format == 32 && i < count; ++i) {
+            char* name = XGetAtomName(display, reinterpret_cast<Atom*>(data)[i]);
+            names.emplace_back(name ? name : "");
+            if (name)
+                XFree(name);
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+std::vector<long> Cardinals(Display* display, Window window, const char* property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_CARDINAL, &type,
+            &format, &count, &after, &data)
+            == Success
+        && data) {
+        if (format == 32)
+            values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        XFree(data);
+    }
+    return values;
 }

@@ -30,3 +30,9 @@ std::vector<Window> ChildWindows(Display* display, Window parent);
 // The first viewable window named title at any depth below `below` (0: the root), or 0. Under
 // a window manager a top-level window's name sits on the client inside the manager's frame.
 Window FindViewable(Display* display, const std::string& title, Window below = 0);
+// The names of the atoms in a window's property of type ATOM (_NET_WM_WINDOW_TYPE,
+// _NET_WM_ALLOWED_ACTIONS ...); empty when it has none.
+std::vector<std::string> AtomNames(Display* display, Window window, const char* property);
+// The numbers of a window's CARDINAL property (_NET_WM_PID, _NET_FRAME_EXTENTS ...); empty
+// when it has none.
+std::vector<long> Cardinals(Display* display, Window window, const char* property);

@@ -55,6 +55,14 @@ TX11WmFunctions FunctionsFor(DWORD style)
     return functions;
 }
 
+// A captioned window with a dialog's frame (dialog forms, message boxes) is a dialog to the
+// window manager. WS_DLGFRAME alone says nothing: it is half of every caption.
+TX11WindowType WindowTypeFor(DWORD style, DWORD exStyle)
+{
+    return (style & WS_CAPTION) == WS_CAPTION && (exStyle & WS_EX_DLGMODALFRAME) ? TX11WindowType::Dialog
+                                                                                 : TX11WindowType::Normal;
+}
+
 } // namespace
 
 std::unique_ptr<TWindowBackend> CreateX11Backend(const std::string& displayName)
@@ -138,7 +146,11 @@ TX11Placement TX11Backend::PlacementFor(const TNativeWindowInfo& info) const
     TX11Placement placement = TX11Placement::Normal;
     if (info.ForeignParent)
         return placement;
-    if (IsFramelessPopup(info.Style)) {
+    if (IsFramelessPopup(info.Style) && (info.ExStyle & WS_EX_APPWINDOW)) {
+        // A frameless application window (the free-standing preview): the window manager
+        // keeps it, with no frame, and sends it its close request.
+        placement = placement | TX11Placement::NoDecorations;
+    } else if (IsFramelessPopup(info.Style)) {
         placement = placement | TX11Placement::OverrideRedirect | TX11Placement::NoDecorations;
         TRect r = info.WindowRect;
         if (r.Left <= 0 && r.Top <= 0 && r.Right >= FDisplay->ScreenWidth() && r.Bottom >= FDisplay->ScreenHeight())
@@ -161,6 +173,7 @@ void TX11Backend::CreateNativeWindow(HWND window, const TNativeWindowInfo& info)
     if (!info.ForeignParent)
         params.TransientFor = OwnerX11Window(info.Owner);
     params.Functions = FunctionsFor(info.Style);
+    params.Type = WindowTypeFor(info.Style, info.ExStyle);
     params.Bounds = ClientRectOnScreen(info);
     TNative native;
     native.Info = info;
@@ -252,6 +265,7 @@ void TX11Backend::SetNativeStyle(HWND window, DWORD style, DWORD exStyle)
     native->XWindow->SetPlacement(
         keep | TX11Placement(unsigned(wanted) & unsigned(TX11Placement::Topmost | TX11Placement::FullScreen)));
     native->XWindow->SetFunctions(FunctionsFor(style));
+    native->XWindow->SetType(WindowTypeFor(style, exStyle));
     native->XWindow->SetBounds(ClientRectOnScreen(native->Info));
     FDisplay->Flush();
 }

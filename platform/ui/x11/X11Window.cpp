@@ -79,6 +79,7 @@ TX11Window::TX11Window(TX11Display& display, const TX11WindowParams& params)
         reinterpret_cast<unsigned char*>(&pid), 1);
 
     WriteMotifHints();
+    WriteWindowType();
     SetCaption(params.Caption);
     WriteNetWmState();
     if (params.TransientFor)
@@ -174,6 +175,24 @@ void TX11Window::SetFunctions(TX11WmFunctions functions)
         return;
     FParams.Functions = functions;
     WriteMotifHints();
+}
+
+void TX11Window::SetType(TX11WindowType type)
+{
+    if (type == FParams.Type)
+        return;
+    FParams.Type = type;
+    WriteWindowType();
+}
+
+void TX11Window::WriteWindowType()
+{
+    if (FParams.Parent || HasPlacement(FParams.Placement, TX11Placement::OverrideRedirect))
+        return;
+    Atom type = FDisplay.Intern(
+        FParams.Type == TX11WindowType::Dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    XChangeProperty(FDisplay.Handle(), FWindow, FDisplay.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&type), 1);
 }
 
 void TX11Window::SetTransientFor(Window owner)

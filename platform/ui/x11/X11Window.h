@@ -6,8 +6,9 @@
 // WM_NAME and _NET_WM_NAME the caption; WM_DELETE_WINDOW is announced so that the window
 // manager's close request arrives as a ClientMessage; the requested position is honoured by
 // window managers that look at USPosition/PPosition; WM_TRANSIENT_FOR names the owner's X
-// window (ours or another program's) while there is one. The X window is destroyed with the
-// object.
+// window (ours or another program's) while there is one; a window the window manager keeps
+// says what it is (_NET_WM_WINDOW_TYPE: a dialog or a normal window). The X window is
+// destroyed with the object.
 #pragma once
 
 #include "platform/gdi/Types.h"
@@ -55,6 +56,9 @@ constexpr TX11WmFunctions operator|(TX11WmFunctions a, TX11WmFunctions b)
     return TX11WmFunctions(static_cast<unsigned long>(a) | static_cast<unsigned long>(b));
 }
 
+// What a window the window manager keeps is to it (_NET_WM_WINDOW_TYPE).
+enum class TX11WindowType { Normal, Dialog };
+
 struct TX11WindowParams {
     std::string ClassName;
     std::string Caption;
@@ -66,6 +70,8 @@ struct TX11WindowParams {
     Window TransientFor = 0;
     // Ignored for a window without decorations.
     TX11WmFunctions Functions = TX11WmFunctions::All;
+    // Ignored for override-redirect windows and windows inside a foreign one.
+    TX11WindowType Type = TX11WindowType::Normal;
 };
 
 class TX11Window {
@@ -91,6 +97,7 @@ public:
     // Sets or (with 0) removes WM_TRANSIENT_FOR.
     void SetTransientFor(Window owner);
     void SetFunctions(TX11WmFunctions functions);
+    void SetType(TX11WindowType type);
     void Raise();
 
     // The event mask every window of ours selects.
@@ -99,6 +106,7 @@ public:
 private:
     void WriteNetWmState();
     void WriteMotifHints();
+    void WriteWindowType();
     void SendNetWmState(bool add, const char* state);
 
     TX11Display& FDisplay;
