@@ -161,16 +161,17 @@ bool TSecretDialog::ShowModal(HWND owner)
     FFocused = 0;
     Invalidate();
 
-    bool quit = !RunModalLoop([this] { return FDone; }, [this](const MSG& queued) {
-        MSG msg = queued;
-        // Keys typed right after the one that brought the dialog up were queued for the owner
-        // before the dialog had the focus; they are the start of the password. The character
-        // of the owner's own key was made before the dialog existed and stays the owner's.
-        if (msg.message == WM_KEYDOWN && FOwner != 0 && msg.hwnd != 0 && GetAncestorTopLevel(msg.hwnd) == FOwner)
-            msg.hwnd = FWindow;
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    });
+    bool quit = !RunModalLoop([this] { return FDone; },
+        [this](const MSG& queued) {
+            MSG msg = queued;
+            // Keys typed right after the one that brought the dialog up were queued for the owner
+            // before the dialog had the focus; they are the start of the password. The character
+            // of the owner's own key was made before the dialog existed and stays the owner's.
+            if (msg.message == WM_KEYDOWN && FOwner != 0 && msg.hwnd != 0 && GetAncestorTopLevel(msg.hwnd) == FOwner)
+                msg.hwnd = FWindow;
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        });
     if (quit) {
         Close();
         return false;

@@ -281,8 +281,8 @@ protected:
             && PixelAt(r.x + r.width - 10, r.y + 10) == DialogCaptionBar;
     }
 
-    // Asks with a key that types nothing (a typing key would be the first character of the password), unless the dialog is up already, and waits until it shows on the
-    // screen.
+    // Asks with a key that types nothing (a typing key would be the first character of the password), unless the dialog
+    // is up already, and waits until it shows on the screen.
     Window AskForDialog()
     {
         if (FindMapped(PasswordDialogCaption) == 0)
@@ -332,8 +332,8 @@ protected:
         ASSERT_NE(Holder, nullptr);
         XSetWindowAttributes attrs {};
         attrs.override_redirect = True;
-        Window menu = XCreateWindow(Holder, DefaultRootWindow(Holder), 500, 400, 80, 60, 0, CopyFromParent,
-            InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
+        Window menu = XCreateWindow(Holder, DefaultRootWindow(Holder), 500, 400, 80, 60, 0, CopyFromParent, InputOutput,
+            CopyFromParent, CWOverrideRedirect, &attrs);
         XMapWindow(Holder, menu);
         XSync(Holder, False);
         ASSERT_TRUE(WaitFor([&] { return Viewable(menu); }));
@@ -341,8 +341,8 @@ protected:
         if (held != THeld::Pointer)
             ASSERT_EQ(XGrabKeyboard(Holder, menu, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
         if (held != THeld::Keyboard)
-            ASSERT_EQ(XGrabPointer(Holder, menu, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                          CurrentTime),
+            ASSERT_EQ(XGrabPointer(
+                          Holder, menu, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
                 GrabSuccess);
         XSync(Holder, False);
     }

@@ -245,20 +245,30 @@ INSTANTIATE_TEST_SUITE_P(Attacks, WindowByWindow, ::testing::ValuesIn(WindowAtta
 
 class SceneEnds : public LockProcessTest, public ::testing::WithParamInterface<int> { };
 
-// The scene child killed or crashed, three times over: no moment without the cover and the
-// grabs, a new scene each time, and the lock ends only with the password.
+// The scene child killed or crashed, again and again (kill -9 twenty times): no moment without
+// the cover and the grabs, a new scene each time, and the lock ends only with the password.
+// The lock starts a scene ten times at most; after that the plain cover stays.
 TEST_P(SceneEnds, ChangesNothingButThePicture)
 {
     StartLock();
-    for (int round = 0; round < 3; ++round) {
+    const int rounds = GetParam() == SIGKILL ? 20 : 3;
+    pid_t last = 0;
+    for (int round = 0; round < rounds; ++round) {
         pid_t scene = 0;
-        ASSERT_TRUE(WaitFor([&] { return (scene = Scene()) != 0; })) << "no scene child";
-        ASSERT_EQ(kill(scene, GetParam()), 0);
-        HoldsFor(600ms, "after the scene ended");
+        // The next scene, not the one just killed (listed until the lock has collected it).
+        if (round < 10)
+            ASSERT_TRUE(WaitFor([&] { return (scene = Scene()) != 0 && scene != last; })) << "no new scene child";
+        else
+            scene = Scene() != last ? Scene() : 0;
+        last = scene;
+        if (scene != 0)
+            ASSERT_EQ(kill(scene, GetParam()), 0);
+        HoldsFor(300ms, "after the scene ended");
         if (HasFatalFailure())
             return;
-        EXPECT_TRUE(WaitFor([&] { return Scene() != 0 && Scene() != scene; })) << "the scene was not started again";
     }
+    if (rounds > 10)
+        EXPECT_EQ(Scene(), 0) << "the scene was started more than ten times";
     Unlock();
 }
 
@@ -274,7 +284,8 @@ TEST_F(LockProcessTest, DestroyedDialogAndRemovedSettingsStillAskForThePassword)
     ASSERT_TRUE(WaitFor([&] { return (panel = ShownPanel()) != 0; })) << "a key showed no password dialog";
     XDestroyWindow(Dpy, panel);
     XSync(Dpy, False);
-    EXPECT_TRUE(WaitFor([&] { return ShownPanel() != 0 && ShownPanel() != panel; }, 5s)) << "the dialog was not made anew";
+    EXPECT_TRUE(WaitFor([&] { return ShownPanel() != 0 && ShownPanel() != panel; }, 5s))
+        << "the dialog was not made anew";
 
     std::filesystem::remove(Directory / "registry.reg");
     Tap(XK_Escape);
@@ -327,10 +338,13 @@ TEST_F(LockProcessTest, CoversFollowTheScreensSize)
 {
     StartLock();
     ASSERT_EQ(std::system(("xrandr -d " + Server->Name() + " --fb 320x240 >/dev/null 2>&1").c_str()) == -1, false);
-    EXPECT_TRUE(WaitFor([&] {
-        XWindowAttributes a {};
-        return XGetWindowAttributes(Dpy, TopCover(), &a) && a.width == 320 && a.height == 240;
-    }, 10s)) << "the covers did not follow the smaller screen";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            XWindowAttributes a {};
+            return XGetWindowAttributes(Dpy, TopCover(), &a) && a.width == 320 && a.height == 240;
+        },
+        10s))
+        << "the covers did not follow the smaller screen";
     ASSERT_EQ(std::system(("xrandr -d " + Server->Name() + " --fb 640x480 >/dev/null 2>&1").c_str()) == -1, false);
     EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(TopCover()); }, 10s)) << "the covers did not follow the screen";
     HoldsFor(500ms, "after the screen grew");
@@ -375,7 +389,8 @@ protected:
         ASSERT_EQ(System(std::string("echo '") + Account + ":" + AccountPassword + "' | chpasswd"), 0);
         // The service file as the package installs it, where the system's PAM reads it.
         if (!std::filesystem::exists("/etc/pam.d/leafsaver"))
-            std::filesystem::copy_file(std::string(LEAF_SOURCE_DIR) + "/provider/pam.d/leafsaver", "/etc/pam.d/leafsaver");
+            std::filesystem::copy_file(
+                std::string(LEAF_SOURCE_DIR) + "/provider/pam.d/leafsaver", "/etc/pam.d/leafsaver");
         const passwd* entry = getpwnam(Account);
         ASSERT_NE(entry, nullptr);
         Home = entry->pw_dir;
@@ -417,6 +432,21 @@ protected:
     std::string Home;
     std::filesystem::path Runtime;
 };
+
+// A user allowed one process cannot have the scene's: the lock says so and ends with an error
+// code, showing nothing (a caller such as xss-lock must not believe it locked).
+TEST_F(RealUserLock, NoProcessForTheSceneEndsWithAnErrorCode)
+{
+    Saver = Server->Spawn({ "setpriv", std::string("--reuid=") + Account, std::string("--regid=") + Account,
+        "--init-groups", "prlimit", "--nproc=1", "env", "-u", "LD_PRELOAD", "-u", "PAM_WRAPPER", "HOME=" + Home,
+        "XDG_RUNTIME_DIR=" + Runtime.string(), "LEAFSAVER_WINDIR=" + Runtime.string(), LEAF_LEAFSAVER, "--lock" });
+    const int code = Server->Wait(Saver, 30000);
+    Saver = -1;
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1) << "the lock hung";
+    EXPECT_EQ(FindMapped(SceneTitle), 0u);
+    EXPECT_FALSE(InputHeldElsewhere());
+}
 
 TEST_F(RealUserLock, KilledSceneThenTheAccountsPasswordUnlocks)
 {

@@ -192,7 +192,8 @@ protected:
         return up ? scene : 0;
     }
 
-    // Asks with a key that types nothing (a typing key would be the first character of the password) and waits until the dialog shows on the screen.
+    // Asks with a key that types nothing (a typing key would be the first character of the password) and waits until
+    // the dialog shows on the screen.
     Window AskForDialog()
     {
         Tap(XK_Shift_L);

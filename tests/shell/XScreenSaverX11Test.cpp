@@ -50,8 +50,12 @@ class XScreenSaverHost : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveXScreenSaver())
+        if (!HaveXScreenSaver()) {
+            // scripts/install-deps installs it: on CI its absence is a fault, not a reason to skip.
+            if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
+                FAIL() << "xscreensaver is not installed";
             GTEST_SKIP() << "xscreensaver is not installed";
+        }
         // Modules the daemon leaves behind become the test's children, which it can reap.
         prctl(PR_SET_CHILD_SUBREAPER, 1);
         Server = std::make_unique<TXvfbServer>(640, 480);

@@ -85,7 +85,7 @@ std::optional<TRect> THeadlessBackend::ShownWindowsBounds() const
             continue;
         const TRect& r = w.Info.WindowRect;
         bounds = bounds ? TRect { std::min(bounds->Left, r.Left), std::min(bounds->Top, r.Top),
-                              std::max(bounds->Right, r.Right), std::max(bounds->Bottom, r.Bottom) }
+            std::max(bounds->Right, r.Right), std::max(bounds->Bottom, r.Bottom) }
                         : r;
     }
     return bounds;

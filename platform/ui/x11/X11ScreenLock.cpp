@@ -139,8 +139,8 @@ void MakePanel(TCover& cover)
 // or another cover's copy). False when the connection or the window cannot be had.
 void Name(xcb_connection_t* c, xcb_window_t window, const std::string& title)
 {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-        uint32_t(title.size()), title.data());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(title.size()), title.data());
 }
 
 bool MakeCover(const std::string& display, TCover& cover, xcb_drawable_t source, const std::string& title)
@@ -159,15 +159,15 @@ bool MakeCover(const std::string& display, TCover& cover, xcb_drawable_t source,
     const xcb_cursor_t invisible = InvisibleCursor(c, screen->root);
 
     cover.Window = xcb_generate_id(c);
-    const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK
-        | XCB_CW_DONT_PROPAGATE | XCB_CW_CURSOR;
+    const uint32_t mask
+        = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_DONT_PROPAGATE | XCB_CW_CURSOR;
     const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE
         | (cover.Upper ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0);
     const uint32_t values[] = { screen->black_pixel, 1, events, KeptInput, invisible };
     if (!Checked(c,
             xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, cover.Window, screen->root, 0, 0,
-                uint16_t(cover.Size.cx), uint16_t(cover.Size.cy), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                screen->root_visual, mask, values))) {
+                uint16_t(cover.Size.cx), uint16_t(cover.Size.cy), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                mask, values))) {
         cover.Drop();
         return false;
     }
@@ -179,11 +179,11 @@ bool MakeCover(const std::string& display, TCover& cover, xcb_drawable_t source,
     xcb_create_gc(c, cover.Gc, cover.Window, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, gcValues);
     if (source) {
         cover.Shot = xcb_generate_id(c);
-        xcb_create_pixmap(c, screen->root_depth, cover.Shot, screen->root, uint16_t(cover.Size.cx),
-            uint16_t(cover.Size.cy));
+        xcb_create_pixmap(
+            c, screen->root_depth, cover.Shot, screen->root, uint16_t(cover.Size.cx), uint16_t(cover.Size.cy));
         xcb_copy_area(c, source, cover.Shot, cover.Gc, 0, 0, 0, 0, uint16_t(cover.Size.cx), uint16_t(cover.Size.cy));
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, cover.Window, Intern(c, ScreenshotAtomName), XCB_ATOM_PIXMAP,
-            32, 1, &cover.Shot);
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, cover.Window, Intern(c, ScreenshotAtomName), XCB_ATOM_PIXMAP, 32, 1, &cover.Shot);
     }
     if (cover.Upper)
         MakePanel(cover);
@@ -250,14 +250,14 @@ struct TGrabber {
 bool TryGrabs(TGrabber& g)
 {
     xcb_connection_t* c = g.C;
-    xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(c,
-        xcb_grab_keyboard(c, 0, g.Root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, g.Root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
     const bool haveKeyboard = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(keyboard);
     const uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(c,
-        xcb_grab_pointer(c, 0, g.Root, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-            XCB_CURRENT_TIME),
+        xcb_grab_pointer(
+            c, 0, g.Root, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
         nullptr);
     const bool havePointer = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(pointer);
@@ -397,8 +397,8 @@ void TX11ScreenLock::TState::PlacePanel(TCover& cover)
     if (!cover.Panel || !PanelRect || cover.Screen != 0)
         return;
     const TRect& r = *PanelRect;
-    const uint32_t values[] = { uint32_t(r.Left), uint32_t(r.Top), uint32_t(r.Width()), uint32_t(r.Height()),
-        XCB_STACK_MODE_ABOVE };
+    const uint32_t values[]
+        = { uint32_t(r.Left), uint32_t(r.Top), uint32_t(r.Width()), uint32_t(r.Height()), XCB_STACK_MODE_ABOVE };
     xcb_configure_window(cover.C, cover.Panel,
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT
             | XCB_CONFIG_WINDOW_STACK_MODE,
@@ -601,7 +601,8 @@ std::unique_ptr<TX11ScreenLock> TX11ScreenLock::Lock(
         upper.Upper = true;
         TCover lower;
         lower.Screen = s;
-        if (!MakeCover(displayName, upper, roots[size_t(s)], title) || !MakeCover(displayName, lower, upper.Shot, title)) {
+        if (!MakeCover(displayName, upper, roots[size_t(s)], title)
+            || !MakeCover(displayName, lower, upper.Shot, title)) {
             upper.Drop();
             for (TCover& cover : state->Covers)
                 cover.Drop();
