@@ -20,17 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The children of a process, as /proc lists them.
-std::vector<pid_t> ChildrenOf(pid_t parent)
-{
-    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-    std::vector<pid_t> children;
-    pid_t child = 0;
-    while (in >> child)
-        children.push_back(child);
-    return children;
-}
-
 struct SpoilCase {
     const char* Name;
     void (*Spoil)(const std::filesystem::path& directory);

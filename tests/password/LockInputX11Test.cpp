@@ -509,6 +509,21 @@ TEST_F(LockInputX11, PasswordWithEuroSignAndCyrillicLetterUnlocks)
     });
 }
 
+// The keyboard's map changes while the screen is locked (a layout switched, xmodmap): the keys
+// type what the new map says.
+TEST_F(LockInputX11, KeyboardMapChangedWhileLockedIsFollowed)
+{
+    WritePassword(std::string("autumn-") + EuroSign + CyrillicZhe);
+    PrepareDesktop();
+    ASSERT_NE(StartLock(), 0u);
+    AddEuroAndZheKeys();
+    EndWithTheRightPassword([&] {
+        Type("autumn-");
+        TapCode(EuroKey);
+        TapCode(ZheKey);
+    });
+}
+
 // The box holds 511 bytes: keys past that are refused with the bell, and the password typed
 // up to the limit is taken whole.
 TEST_F(LockInputX11, KeysPastTheLimitRingTheBellAndAreRefused)

@@ -29,16 +29,6 @@ constexpr const char* PanelTitle = "Screensaver Password";
 // The root's colour once locked: nothing the lock photographed has it.
 constexpr unsigned long LiveDesktopColour = 0xFF00FF;
 
-std::vector<pid_t> ChildrenOf(pid_t parent)
-{
-    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-    std::vector<pid_t> children;
-    pid_t child = 0;
-    while (in >> child)
-        children.push_back(child);
-    return children;
-}
-
 class LockProcessTest : public LockScreenFixture {
 protected:
     void SetUp() override

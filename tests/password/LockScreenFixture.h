@@ -15,11 +15,23 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The children of a process, as /proc lists them (the lock's scene).
+inline std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    std::vector<pid_t> children;
+    pid_t child = 0;
+    while (in >> child)
+        children.push_back(child);
+    return children;
+}
 
 class LockScreenFixture : public SaverOnXvfbFixture {
 protected:

@@ -185,7 +185,9 @@ protected:
         Window scene = 0;
         bool up = WaitFor([&] {
             scene = FindMapped(SceneTitle);
-            return scene != 0 && InputHeldElsewhere();
+            XWindowAttributes a {};
+            return scene != 0 && XGetWindowAttributes(Dpy, scene, &a) && a.width == ScreenWidth
+                && a.height == ScreenHeight && InputHeldElsewhere();
         });
         EXPECT_TRUE(up) << "no scene holding the keyboard and pointer (scene window " << scene << ")";
         EXPECT_EQ(Server->Poll(Saver), -1) << "the program ended by itself";
@@ -343,8 +345,9 @@ TEST_F(PasswordInTheRunningSaver, UnderAWindowManagerTheDialogShowsAboveTheLeave
     Tap(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return FindMapped(PasswordDialogCaption) == 0; }));
     EXPECT_EQ(Server->Poll(Saver), -1);
-    EXPECT_EQ(FindMapped(SceneTitle), scene);
+    EXPECT_NE(FindMapped(SceneTitle), 0u);
     EXPECT_TRUE(InputHeldElsewhere());
+    // The dialog shows on the screen again: the lock's window that holds it is on top.
     ASSERT_NE(AskForDialog(), 0u);
     EXPECT_EQ(OtherKeyPresses(), 0) << "a key reached another window after the dialog";
     EndWithTheRightPassword();

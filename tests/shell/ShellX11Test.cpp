@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -511,7 +512,7 @@ TEST_P(NeverCorner, RunModeAsksTheStarterBeforeShowingAnything)
     int exitCode = -1;
     bool shown = false;
     // Watches until the scene is up or the program has ended (a send without answer costs
-    // the program 5 seconds).
+    // the program 200 ms).
     WaitFor([&] {
         shown = shown || Viewable("Tarnwick Autumn") != 0;
         if (!shown)
@@ -538,6 +539,26 @@ TEST_P(NeverCorner, RunModeAsksTheStarterBeforeShowingAnything)
     }
     EXPECT_EQ(exitCode, 0);
     rmdir(dir);
+}
+
+// "--lock" locks whatever the starter would answer: it does not ask.
+TEST_F(ShellOnX11, LockSwitchLocksWithoutAskingTheStarter)
+{
+    char dir[] = "/tmp/leafsaver-corner-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    TStandInStarter starter(Server->Name(), 1);
+    setenv("LEAFSAVER_WINDIR", dir, 1);
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    pid_t pid = Start({ "--lock" });
+    unsetenv("LEAFSAVER_WINDIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(WaitFor([&] { return Viewable("Tarnwick Autumn") != 0; })) << "the lock shows nothing";
+    // The keyboard is the lock's: a grab of the test's own is refused.
+    EXPECT_EQ(XGrabKeyboard(Dpy, Root(), True, GrabModeAsync, GrabModeAsync, CurrentTime), AlreadyGrabbed);
+    EXPECT_EQ(starter.Queries(), 0) << "the lock asked the starter";
+    EXPECT_EQ(Server->Poll(pid), -1);
+    EndProcess(pid);
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NeverCorner,

@@ -8,6 +8,10 @@
 #include <xcb/randr.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+// The XKB header names a member "explicit", which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include <algorithm>
@@ -231,6 +235,7 @@ struct TGrabber {
     xkb_keymap* Keymap = nullptr;
     xkb_state* State = nullptr;
     uint8_t RandrEvent = 0;
+    uint8_t XkbEvent = 0; // 0: the extension is missing
 
     bool Alive() const { return C && !xcb_connection_has_error(C); }
     void Drop()
@@ -264,6 +269,38 @@ bool TryGrabs(TGrabber& g)
     return haveKeyboard && havePointer;
 }
 
+// The keyboard's map and state as the server has them now (at start, and after a change of the
+// mapping).
+void LoadKeymap(TGrabber& g)
+{
+    if (g.State)
+        xkb_state_unref(g.State);
+    if (g.Keymap)
+        xkb_keymap_unref(g.Keymap);
+    g.State = nullptr;
+    g.Keymap = nullptr;
+    if (!g.Context)
+        g.Context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (g.Context
+        && xkb_x11_setup_xkb_extension(g.C, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
+        const int32_t device = xkb_x11_get_core_keyboard_device_id(g.C);
+        g.Keymap = xkb_x11_keymap_new_from_device(g.Context, g.C, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (g.Keymap)
+            g.State = xkb_x11_state_new_from_device(g.Keymap, g.C, device);
+        // A client that uses XKB hears of a new map (xmodmap, another layout) only through
+        // XKB's own notifications, not the core MappingNotify.
+        if (const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(g.C, &xcb_xkb_id); xkb && xkb->present) {
+            g.XkbEvent = xkb->first_event;
+            const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+            const uint16_t parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
+                | XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS
+                | XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+            xcb_xkb_select_events(g.C, xcb_xkb_device_spec_t(device), events, 0, events, parts, parts, nullptr);
+        }
+    }
+}
+
 // Opens the grab connection and takes both grabs, retrying until deadline. False, with the
 // reason in error, when the connection or the grabs cannot be had.
 bool OpenGrabber(
@@ -292,16 +329,7 @@ bool OpenGrabber(
         for (int i = 0; i < RootCount(g.C); ++i)
             xcb_randr_select_input(g.C, NthScreen(g.C, i)->root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
     }
-    if (!g.Context)
-        g.Context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (g.Context
-        && xkb_x11_setup_xkb_extension(g.C, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
-        const int32_t device = xkb_x11_get_core_keyboard_device_id(g.C);
-        g.Keymap = xkb_x11_keymap_new_from_device(g.Context, g.C, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        if (g.Keymap)
-            g.State = xkb_x11_state_new_from_device(g.Keymap, g.C, device);
-    }
+    LoadKeymap(g);
     xcb_flush(g.C);
     return true;
 }
@@ -549,7 +577,17 @@ void TX11ScreenLock::TState::HandleGrabEvent(xcb_generic_event_t* event, const T
             input.Mouse(TMouseAction::Move, TMouseKey::Left, { e->root_x, e->root_y });
         break;
     }
+    case XCB_MAPPING_NOTIFY:
+        LoadKeymap(Grabber);
+        break;
     default:
+        if (Grabber.XkbEvent && type == Grabber.XkbEvent) {
+            // Byte 1 of an XKB event says which; a new keyboard or a new map both mean: read again.
+            const uint8_t kind = reinterpret_cast<const uint8_t*>(event)[1];
+            if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY)
+                LoadKeymap(Grabber);
+            break;
+        }
         if (Grabber.RandrEvent && type == Grabber.RandrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             auto* e = reinterpret_cast<xcb_randr_screen_change_notify_event_t*>(event);
             for (TCover& cover : Covers) {
@@ -618,13 +656,13 @@ std::unique_ptr<TX11ScreenLock> TX11ScreenLock::Lock(
             cover.Drop();
         return nullptr;
     }
-    for (size_t i = 0; i < state->Covers.size(); i += 2) {
-        PlaceCover(state->Covers[i + 1], nullptr);
-        PlaceCover(state->Covers[i], &state->Covers[i + 1]);
-    }
+    // The lower cover first, each raised over what is there and on the screen before the next
+    // (a round trip: the connections' requests are not ordered among each other), so that once
+    // the upper one shows, both do.
     for (TCover& cover : state->Covers) {
+        PlaceCover(cover, nullptr);
         xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(cover.C, xcb_get_input_focus(cover.C), nullptr);
-        std::free(reply); // a round trip: the cover is on the screen when this returns
+        std::free(reply);
     }
     return std::unique_ptr<TX11ScreenLock>(new TX11ScreenLock(std::move(state)));
 }
