@@ -686,9 +686,11 @@ TEST_F(X11Backend, TimersRunOnTheRealClockAndTheScreenIsTheXScreen)
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
     HWND frame = CreateWindowEx(0, "TFrame", "Timer", WS_POPUP, 0, 0, 10, 10, 0);
-    SetTimer(frame, 7, 60, nullptr);
+    // Read before the timer is set: read after it, a millisecond boundary between the two would
+    // make three ticks of 60 ms look like 179.
     DWORD start = GetTickCount();
     auto wallStart = std::chrono::steady_clock::now();
+    SetTimer(frame, 7, 60, nullptr);
     MSG msg;
     int ticks = 0;
     while (ticks < 3 && GetMessage(msg, 0, 0, 0)) {
